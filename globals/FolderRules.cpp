@@ -1,0 +1,66 @@
+#include "FolderRules.h"
+
+#include "Platform.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+FolderRules SystemFolderRules()
+{
+    FolderRules rules;
+    rules.separator = Platform::pathSeparator();
+    rules.startupMarker = Platform::startupMarker();
+    rules.fixedDataDir = Platform::fixedDataDir();
+    rules.folderExists = Platform::folderExists;
+    rules.folderWritable = Platform::folderWritable;
+    rules.createFolder = Platform::createFolder;
+    return rules;
+}
+
+static QString helpDirOf(const QString &folder, QChar separator)
+{
+    return folder + separator + HelpFolderName + separator;
+}
+
+void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules &rules)
+{
+    const qsizetype lastSeparator = exePath.lastIndexOf(rules.separator);
+    globals.DataDir = lastSeparator < 0 ? QString() : exePath.left(lastSeparator);
+    // The help pages stay beside the executable even when the data moves away.
+    globals.HelpDir = helpDirOf(globals.DataDir, rules.separator);
+
+    // A copy started at login, or a program in a folder the user cannot write
+    // to, keeps its data in the one fixed folder.
+    if (globals.DataDir.contains(rules.startupMarker) || !rules.folderWritable(globals.DataDir)) {
+        globals.DataDir = rules.fixedDataDir;
+        if (!rules.folderExists(globals.DataDir))
+            rules.createFolder(globals.DataDir);
+    }
+
+    const QString clipDir = globals.DataDir + rules.separator + ClipFolderName;
+    if (!rules.folderExists(clipDir))
+        rules.createFolder(clipDir);
+    globals.ClipDir = clipDir;
+}
+
+void EnsureHelpDir(TGlobals &globals, QChar separator)
+{
+    // Trimmed as the old file readers did: every code up to the blank counts
+    // as white space at either end, and the trimmed text is only tested.
+    const QString &help = globals.HelpDir;
+    const bool blank =
+        std::all_of(help.begin(), help.end(), [](QChar c) { return c.unicode() <= 32; });
+    if (blank)
+        globals.HelpDir = helpDirOf(globals.DataDir, separator);
+}
+
+void ResolveFolders(const QString &exePath)
+{
+    ResolveFolders(*AppGlobals, QDir::toNativeSeparators(exePath), SystemFolderRules());
+}
+
+void EnsureHelpDir()
+{
+    EnsureHelpDir(*AppGlobals, Platform::pathSeparator());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Globals.h"
+
+#include <QString>
+
+#include <functional>
+
+// The folder rules as pure functions of their inputs, so that they can run
+// against real folders with this system's values and, in the tests, against
+// plain strings with another system's separator and folder names.
+struct FolderRules
+{
+    QChar separator;
+    QString startupMarker; // a path containing it is the start-at-login copy
+    QString fixedDataDir;  // data folder of that copy and of an installed program
+    std::function<bool(const QString &)> folderExists;
+    std::function<bool(const QString &)> folderWritable;
+    std::function<void(const QString &)> createFolder; // throws FolderError
+};
+
+// The rules of the system we run on, with the real file system behind them.
+FolderRules SystemFolderRules();
+
+void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules &rules);
+void EnsureHelpDir(TGlobals &globals, QChar separator);
+
+// Trailing folder and file names, appended to a folder with the separator.
+inline const QString HelpFolderName = QStringLiteral("HELP");
+inline const QString ClipFolderName = QStringLiteral("ClipBoards");
+inline const QString OptionsFileName = QStringLiteral("Options.ini");
+inline const QString ColorsFileName = QStringLiteral("Colors.Ini");

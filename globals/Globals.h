@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+#include <string>
+
+// A colour as the settings files hold it: 0x00BBGGRR for a plain colour, or a
+// negative value 0xFF0000nn naming system colour nn.
+using TColor = qint32;
+
+// The one settings record of a program. Plain fields, read and written directly
+// by every window; the operations below fill it and keep it on disk.
+class TGlobals
+{
+public:
+    TColor MainColor = 0;
+    TColor MainTextColor = 0;
+    TColor MainColorTo = 0;
+    TColor ToolbarColor = 0;
+    TColor ToolbarColorTo = 0;
+    TColor ToolbarTextColor = 0;
+    TColor ListColor = 0;
+    TColor ListTextColor = 0;
+    TColor ButtonColor = 0;
+    TColor ButtonColorTo = 0;
+    TColor ButtonTextColor = 0;
+    QString DataDir;      // never ends with a separator
+    QString ClipFileName; // clipboard file opened last
+    QString StartupDir;
+    QString ClipDir;
+    bool BoldText = false;
+    bool UseStartup = false;
+    bool RemoveFromStartup = false;
+    bool HelpOpen = false;
+    qint32 HelpLeft = 0;
+    qint32 HelpTop = 0;
+    qint32 HelpHeight = 0;
+    qint32 HelpWidth = 0;
+    QString HelpPage;
+    QString HelpDir; // always ends with a separator
+};
+
+// Exists before main() runs, every field zero, empty or false.
+extern TGlobals *AppGlobals;
+
+// Raised when a data folder cannot be created; what() carries the system's
+// reason and the folder.
+class FolderError : public std::runtime_error
+{
+public:
+    explicit FolderError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// Works out DataDir, HelpDir and ClipDir from the running executable's path and
+// creates the data folders that are missing. Throws FolderError.
+void ResolveFolders(const QString &exePath);
+// Gives HelpDir its fallback, DataDir's HELP folder, when it holds only blanks.
+void EnsureHelpDir();
+void SetDefaultColors();
+
+// Options.ini: geometry of the calling window plus the folders and flag in
+// AppGlobals. LoadOptions is true when the whole file read without an error.
+bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width);
+void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
+
+// Colors.Ini: the eleven colour slots.
+void LoadColors();
+void SaveColors();

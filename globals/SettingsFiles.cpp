@@ -1,0 +1,155 @@
+#include "SettingsFiles.h"
+
+#include "FolderRules.h"
+#include "Platform.h"
+#include "SettingsText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// System colours are the system colour index with the top byte set.
+constexpr TColor systemColor(quint8 index)
+{
+    return TColor(0xFF000000u | index);
+}
+constexpr TColor clWindow = systemColor(0x05);
+constexpr TColor clWindowText = systemColor(0x08);
+constexpr TColor clBtnFace = systemColor(0x0F);
+constexpr TColor clBtnShadow = systemColor(0x10);
+constexpr TColor clBtnText = systemColor(0x12);
+constexpr TColor cl3DLight = systemColor(0x16);
+constexpr TColor clGray = 0x808080;
+
+QString dataFile(const QString &name)
+{
+    return AppGlobals->DataDir + Platform::pathSeparator() + name;
+}
+
+// Only a plain file is read: a device or a pipe put in a settings file's place
+// could block the read or never end it.
+bool openForReading(QFile &file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+bool isTrue(const QString &text)
+{
+    // Letter case of ASCII letters only; blanks around the word do not count.
+    static const QString True = QStringLiteral("TRUE");
+    if (text.size() != True.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t upper = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+        if (upper != True[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry)
+{
+    SettingsReader reader(device);
+    for (qint32 *value : {&geometry.left, &geometry.top, &geometry.height, &geometry.width}) {
+        if (!reader.readNumberLine(*value) || reader.hasError())
+            return false;
+    }
+    for (QString *text :
+         {&globals.ClipFileName, &globals.StartupDir, &globals.ClipDir, &globals.HelpDir}) {
+        *text = reader.readTextLine();
+        if (reader.hasError())
+            return false;
+    }
+    globals.UseStartup = false;
+    globals.UseStartup = isTrue(reader.readTextLine());
+    return !reader.hasError();
+}
+
+QStringList OptionsLines(const TGlobals &globals, const WindowGeometry &geometry)
+{
+    return {
+        QString::number(geometry.left),
+        QString::number(geometry.top),
+        QString::number(geometry.height),
+        QString::number(geometry.width),
+        globals.ClipFileName,
+        globals.StartupDir,
+        globals.ClipDir,
+        globals.HelpDir,
+        globals.UseStartup ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+    };
+}
+
+void ReadColors(QIODevice *device, TGlobals &globals)
+{
+    SettingsReader reader(device);
+    for (TColor TGlobals::*slot : ColorFileSlots) {
+        // A line that does not convert ends the read; its slot keeps its colour.
+        if (!reader.readNumberLine(globals.*slot) || reader.hasError())
+            return;
+    }
+}
+
+QStringList ColorsLines(const TGlobals &globals)
+{
+    QStringList lines;
+    for (TColor TGlobals::*slot : ColorFileSlots)
+        lines << QString::number(globals.*slot);
+    return lines;
+}
+
+void SetDefaultColors(TGlobals &globals)
+{
+    globals.MainColor = clWindow;
+    globals.MainColorTo = clGray;
+    globals.MainTextColor = clWindowText;
+    globals.ToolbarColor = cl3DLight;
+    globals.ToolbarColorTo = clGray;
+    globals.ToolbarTextColor = clWindowText;
+    globals.ListColor = cl3DLight;
+    globals.ListTextColor = clWindowText;
+    globals.ButtonColor = clBtnFace;
+    globals.ButtonColorTo = clBtnShadow;
+    globals.ButtonTextColor = clBtnText;
+}
+
+bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width)
+{
+    QFile file(dataFile(OptionsFileName));
+    if (!openForReading(file))
+        return false;
+    WindowGeometry geometry{left, top, height, width};
+    const bool ok = ReadOptions(&file, *AppGlobals, geometry);
+    left = geometry.left;
+    top = geometry.top;
+    height = geometry.height;
+    width = geometry.width;
+    return ok;
+}
+
+void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
+{
+    WriteSettingsLines(dataFile(OptionsFileName),
+                       OptionsLines(*AppGlobals, {left, top, height, width}));
+}
+
+void LoadColors()
+{
+    QFile file(dataFile(ColorsFileName));
+    if (openForReading(file))
+        ReadColors(&file, *AppGlobals);
+}
+
+void SaveColors()
+{
+    WriteSettingsLines(dataFile(ColorsFileName), ColorsLines(*AppGlobals));
+}
+
+void SetDefaultColors()
+{
+    SetDefaultColors(*AppGlobals);
+}

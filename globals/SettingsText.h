@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Reads the line files of both programs (Options.ini, Colors.Ini and the
+// clipboard files) by one set of rules:
+// - LF ends a line, and a CR right before it belongs to the line end;
+// - a byte 26 (Ctrl+Z) is the end of the file;
+// - a number read passes over every code up to 32 (blank lines included),
+//   takes at most 32 characters up to the next such code and converts them:
+//   sign and decimal digits, or hexadecimal after "$", "x" or "0x"; anything
+//   else, or a value outside 32 bits signed, is an error; at the end of the
+//   file it gives 0 and is no error;
+// - a text read takes the rest of the current line and leaves its line break;
+//   at the end of the file it gives an empty text.
+// Each text is decoded on its own: UTF-8 when it is valid UTF-8, Windows-1252
+// otherwise, so files written by the old Windows versions keep their accents.
+// A UTF-8 byte-order mark at the very start is dropped.
+class SettingsReader
+{
+public:
+    // The device must be open for reading; the reader does not own it.
+    explicit SettingsReader(QIODevice *device);
+
+    // False when the characters do not convert; value is then left alone.
+    bool readNumber(qint32 &value);
+    QString readText();
+    // Moves past the next line break, or to the end of the file.
+    void skipLine();
+    bool atEnd();
+    // True once reading the device failed; what was read so far stays valid.
+    bool hasError() const { return m_error; }
+
+    // A number or text and then the rest of its line, the way every settings
+    // line is read.
+    bool readNumberLine(qint32 &value);
+    QString readTextLine();
+
+private:
+    // The next byte, or -1 at the end of the file.
+    int peek();
+    bool fill();
+
+    QIODevice *m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_end = false;
+    bool m_error = false;
+    bool m_started = false;
+};
+
+// Converts one number token by the rules above.
+bool ParseSettingsNumber(QByteArrayView token, qint32 &value);
+
+QString DecodeSettingsText(QByteArrayView bytes);
+
+// Writes the lines as UTF-8, each ended by CR LF, replacing the file in one
+// step: on any failure the file keeps what it held before. Returns false on
+// failure; errorString (when given) then tells why.
+bool WriteSettingsLines(const QString &path, const QStringList &lines,
+                        QString *errorString = nullptr);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// What the programs need to know of the operating system, in one place. Each
+// system has its own source file; nothing else in the programs asks the system
+// these questions.
+namespace Platform {
+
+QChar pathSeparator();
+// Part of every path inside the user's start-at-login folder.
+QString startupMarker();
+// The one per-user data folder of a start-at-login copy and of an installed
+// program, whose own folder the user cannot write to.
+QString fixedDataDir();
+// The user's start-at-login folder (it may not exist yet).
+QString startupDir();
+// The user's web favourites folder, or an empty text when there is none.
+QString favoritesDir();
+// The user's desktop folder, or the home folder when there is no desktop.
+QString desktopDir();
+// File names of the two programs as they lie in a folder.
+QString executableFileName();
+QString removerFileName();
+
+bool folderExists(const QString &path);
+bool folderWritable(const QString &path);
+// Creates the folder with its missing parents; throws FolderError.
+void createFolder(const QString &path);
+
+} // namespace Platform

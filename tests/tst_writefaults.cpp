@@ -1,0 +1,197 @@
+// Writes that fail: the settings files must keep their old bytes and no
+// temporary file may be left behind. Root ignores permission bits, so the
+// faults are ones root cannot override: a file where the folder should be, an
+// immutable folder, a full file system and a read-only mount. The test runs in
+// a mount namespace of its own, so its mounts never reach the machine.
+#include "Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray OldOptions("10\r\n20\r\n340\r\n483\r\n/old.cpb\r\n\r\n/c\r\n/h/\r\nTRUE\r\n");
+const QByteArray OldColors("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Fills the file system under folder until no byte more fits.
+void fill(const QString &folder)
+{
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) > 0) {
+    }
+    while (filler.write(block.constData(), 1) > 0) {
+    }
+}
+
+void saveBoth()
+{
+    // Long enough that it cannot fit into a page left over.
+    AppGlobals->ClipFileName = QString(20000, u'x');
+    AppGlobals->UseStartup = false;
+    SaveOptions(1, 2, 3, 4);
+    AppGlobals->MainColor = 255;
+    SaveColors();
+}
+
+} // namespace
+
+class TestWriteFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keepsOldFiles_data();
+    void keepsOldFiles();
+    void parentIsAFile();
+    void readOnlyExecutableFolder();
+
+private:
+    bool m_namespace = false;
+};
+
+void TestWriteFaults::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("these faults are made as root");
+    // Our own mount namespace, with nothing shared back to the machine.
+    m_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!m_namespace)
+        qWarning("no mount namespace here: %s", strerror(errno));
+}
+
+void TestWriteFaults::keepsOldFiles_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("immutable folder") << u"immutable"_s;
+    QTest::newRow("full file system") << u"full"_s;
+    QTest::newRow("read-only mount") << u"readonly"_s;
+}
+
+void TestWriteFaults::keepsOldFiles()
+{
+    QFETCH(QString, fault);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(u"data"_s);
+    QVERIFY(QDir().mkpath(data));
+    bool mounted = false;
+    if (fault != u"immutable"_s) {
+        if (!m_namespace)
+            QSKIP("needs a mount namespace");
+        QVERIFY(::mount("tmpfs", QFile::encodeName(data).constData(), "tmpfs", 0, "size=64k") == 0);
+        mounted = true;
+    }
+    const auto cleanup = qScopeGuard([&] {
+        setImmutable(data, false);
+        if (mounted)
+            ::umount2(QFile::encodeName(data).constData(), MNT_DETACH);
+    });
+
+    QVERIFY(writeFile(data + u"/Options.ini"_s, OldOptions));
+    QVERIFY(writeFile(data + u"/Colors.Ini"_s, OldColors));
+    if (fault == u"immutable"_s) {
+        if (!setImmutable(data, true))
+            QSKIP("this file system has no immutable flag");
+    } else if (fault == u"full"_s) {
+        fill(data);
+    } else {
+        QVERIFY(::mount(nullptr, QFile::encodeName(data).constData(), nullptr,
+                        MS_REMOUNT | MS_RDONLY, "size=64k") == 0);
+    }
+    const QStringList before =
+        QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    AppGlobals->DataDir = data;
+    saveBoth();
+
+    QCOMPARE(readFile(data + u"/Options.ini"_s), OldOptions);
+    QCOMPARE(readFile(data + u"/Colors.Ini"_s), OldColors);
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+void TestWriteFaults::parentIsAFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString notAFolder = dir.filePath(u"data"_s);
+    QVERIFY(writeFile(notAFolder, "a file, not a folder"));
+
+    AppGlobals->DataDir = notAFolder;
+    saveBoth();
+
+    QCOMPARE(readFile(notAFolder), QByteArray("a file, not a folder"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"data"_s});
+}
+
+void TestWriteFaults::readOnlyExecutableFolder()
+{
+    if (!m_namespace)
+        QSKIP("needs a mount namespace");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString app = dir.filePath(u"app"_s);
+    QVERIFY(QDir().mkpath(app));
+    const QByteArray appPath = QFile::encodeName(app);
+    QVERIFY(::mount(appPath.constData(), appPath.constData(), nullptr, MS_BIND, nullptr) == 0);
+    const auto cleanup = qScopeGuard([&] { ::umount2(appPath.constData(), MNT_DETACH); });
+    QVERIFY(::mount(nullptr, appPath.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                    nullptr) == 0);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"share"_s)));
+
+    // An installed program cannot write beside itself: its data goes to the
+    // fixed folder, its help stays beside it.
+    ResolveFolders(app + u"/jotbin"_s);
+    QCOMPARE(AppGlobals->DataDir, dir.filePath(u"share/Jotbin2"_s));
+    QCOMPARE(AppGlobals->HelpDir, app + u"/HELP/"_s);
+    QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+QTEST_GUILESS_MAIN(TestWriteFaults)
+#include "tst_writefaults.moc"
