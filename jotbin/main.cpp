@@ -1,31 +1,27 @@
-// Jotbin's entry. Until the main window exists it works out the data folders,
-// reads the settings as the window's start-up will, and says where they are.
-#include "Globals.h"
+// Jotbin's entry: the application, then the main window, the settings dialog
+// and the About window, in that order; only the main window is shown.
+#include "About.h"
+#include "Jotbin.h"
+#include "Pictures.h"
+#include "SetConf.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Jotbin"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Jotbin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("jotbin"));
+    QApplication::setWindowIcon(ProgramIcon());
+    // Hidden in the tray is still running: only Exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QTextStream out(stdout);
-    try {
-        ResolveFolders(QCoreApplication::applicationFilePath());
-    } catch (const FolderError &error) {
-        QTextStream(stderr) << "Jotbin: " << error.text() << Qt::endl;
-        return 1;
-    }
-    qint32 left = 0, top = 0, height = 0, width = 0;
-    const bool haveOptions = LoadOptions(left, top, height, width);
-    EnsureHelpDir();
-    SetDefaultColors();
-    LoadColors();
-
-    out << "Data folder: " << AppGlobals->DataDir << Qt::endl
-        << "Clipboard files: " << AppGlobals->ClipDir << Qt::endl
-        << "Help pages: " << AppGlobals->HelpDir << Qt::endl
-        << "Options.ini: " << (haveOptions ? "read" : "not there yet") << Qt::endl;
-    return 0;
+    Jotbin1 = new TJotbin1;
+    SetConf1 = new TSetConf1(Jotbin1);
+    About1 = new TAbout1;
+    Jotbin1->show();
+    const int result = app.exec();
+    delete About1;
+    delete Jotbin1;
+    return result;
 }

@@ -1,0 +1,6 @@
+#include "ChildWin9.h"
+
+QWidget *CreateHelpViewer()
+{
+    return nullptr;
+}

@@ -1,0 +1,462 @@
+#include "Jotbin.h"
+
+#include "ui_Jotbin1.h"
+
+#include "About.h"
+#include "ChildWin9.h"
+#include "ClipFile.h"
+#include "ColorValue.h"
+#include "Dialogs.h"
+#include "DockPanel.h"
+#include "Globals.h"
+#include "Pictures.h"
+#include "Platform.h"
+#include "SetConf.h"
+#include "TrayIcon.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+TJotbin1 *Jotbin1 = nullptr;
+
+namespace {
+
+const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
+const QString ClipSuffix = QStringLiteral("cpb");
+QPointer<QWidget> helpViewer;
+
+// Nothing selected, or only blanks and control characters.
+bool blankSelection(const QString &selected)
+{
+    return std::all_of(selected.begin(), selected.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+} // namespace
+
+int LastCharPos(const QString &text, QChar c)
+{
+    const qsizetype index = text.lastIndexOf(c);
+    return index < 0 ? -1 : int(index) + 1;
+}
+
+TJotbin1::TJotbin1(QWidget *parent)
+    : QMainWindow(parent), m_ui(new Ui::TJotbin1), m_tray(new TrayIcon(this)),
+      m_dockPanel(new DockPanel(this))
+{
+    m_ui->setupUi(this);
+    m_executablePath = QCoreApplication::applicationFilePath();
+    // Where designed, not where the window manager would centre it.
+    move(100, 100);
+    m_dockPanel->setObjectName(QStringLiteral("AdvDockPanel1"));
+    m_dockPanel->lower();
+    setWindowIcon(ProgramIcon());
+    m_tray->setIcon(ProgramIcon());
+    m_tray->setToolTip(QApplication::applicationName());
+
+    // Pictures of the toolbar buttons and menu items, by image index.
+    const std::pair<QAbstractButton *, int> buttonPictures[] = {
+        {m_ui->TTpggleBtn, 10}, {m_ui->TUpBtn, 11},  {m_ui->TOpenBtn, 7},  {m_ui->TSaveBtn, 8},
+        {m_ui->TCutBtn, 0},     {m_ui->TCopyBtn, 1}, {m_ui->TPasteBtn, 2}, {m_ui->THelpBtn, 4},
+    };
+    for (const auto &[button, index] : buttonPictures)
+        button->setIcon(ImageList1(index));
+    const std::pair<QAction *, int> actionPictures[] = {
+        {m_ui->OpenClipBoardFile1, 7},
+        {m_ui->SaveClipboardFile1, 8},
+        {m_ui->Exit1, 9},
+        {m_ui->Cut1, 0},
+        {m_ui->Copy1, 1},
+        {m_ui->Paste1, 2},
+        {m_ui->SetColors1, 5},
+        {m_ui->SetOptions1, 6},
+        {m_ui->mnuToggle1, 10},
+        {m_ui->HelpwithJotbin1, 4},
+        {m_ui->AboutJotbin1, 3},
+    };
+    for (const auto &[action, index] : actionPictures)
+        action->setIcon(ImageList1(index));
+
+    // The paste fields keep their own colours whatever the scheme.
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+          static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4)}) {
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, ToQColor(TColor(0xFF00000F)));
+        p.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
+        field->setPalette(p);
+    }
+    QPalette memoPalette = m_ui->Memo1->palette();
+    memoPalette.setColor(QPalette::Base, ToQColor(TColor(0xFF000014)));
+    memoPalette.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
+    m_ui->Memo1->setPalette(memoPalette);
+
+    // The menu's Cut, Copy and Paste must win inside the fields, which claim
+    // those keys for themselves.
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
+                           static_cast<QWidget *>(m_ui->Memo1)})
+        field->installEventFilter(this);
+
+    connect(m_ui->Exit1, &QAction::triggered, this, &TJotbin1::Exit1Click);
+    connect(m_ui->Cut1, &QAction::triggered, this, &TJotbin1::Cut1Click);
+    connect(m_ui->Copy1, &QAction::triggered, this, &TJotbin1::Copy1Click);
+    connect(m_ui->Paste1, &QAction::triggered, this, &TJotbin1::Paste1Click);
+    connect(m_ui->OpenClipBoardFile1, &QAction::triggered, this, &TJotbin1::TOpenBtnClick);
+    connect(m_ui->SaveClipboardFile1, &QAction::triggered, this, &TJotbin1::TSaveBtnClick);
+    connect(m_ui->SetColors1, &QAction::triggered, this, &TJotbin1::SetColors1Click);
+    connect(m_ui->SetOptions1, &QAction::triggered, this, &TJotbin1::SetOptions1Click);
+    connect(m_ui->mnuToggle1, &QAction::triggered, this, &TJotbin1::mnuToggle1Click);
+    connect(m_ui->HelpwithJotbin1, &QAction::triggered, this, &TJotbin1::HelpwithJotbin1Click);
+    connect(m_ui->AboutJotbin1, &QAction::triggered, this, &TJotbin1::AboutJotbin1Click);
+    connect(m_ui->TTpggleBtn, &QAbstractButton::clicked, this, &TJotbin1::mnuToggle1Click);
+    connect(m_ui->TUpBtn, &QAbstractButton::clicked, this, &TJotbin1::TUpBtnClick);
+    connect(m_ui->TOpenBtn, &QAbstractButton::clicked, this, &TJotbin1::TOpenBtnClick);
+    connect(m_ui->TSaveBtn, &QAbstractButton::clicked, this, &TJotbin1::TSaveBtnClick);
+    connect(m_ui->TCutBtn, &QAbstractButton::clicked, this, &TJotbin1::Cut1Click);
+    connect(m_ui->TCopyBtn, &QAbstractButton::clicked, this, &TJotbin1::Copy1Click);
+    connect(m_ui->TPasteBtn, &QAbstractButton::clicked, this, &TJotbin1::Paste1Click);
+    connect(m_ui->THelpBtn, &QAbstractButton::clicked, this, &TJotbin1::THelpBtnClick);
+    connect(m_ui->ToolBar1, &AdvToolBar::optionsRequested, this, &TJotbin1::SetOptions1Click);
+    connect(m_ui->ToolBar1, &QToolBar::topLevelChanged, this, &TJotbin1::layoutDockPanel);
+
+    connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
+    // Minimised for want of a tray: saved as a hide would save.
+    connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
+        if (!hidden)
+            FormHide();
+    });
+    // A logout ends the program as Exit does: the options are kept.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+        storeGeometry();
+        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    });
+
+    // A wish to leave start-at-login lasts for the whole run.
+    AppGlobals->RemoveFromStartup = false;
+}
+
+TJotbin1::~TJotbin1() = default;
+
+void TJotbin1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only a real show: the window system's own events come with a minimise
+    // and a restore.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TJotbin1::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous() && !m_closing)
+        FormHide();
+}
+
+void TJotbin1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TJotbin1::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    FormClose();
+    event->accept();
+    // The program ends with its main window, whatever else is open.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : {m_ui->Cut1, m_ui->Copy1, m_ui->Paste1}) {
+            if (action->shortcut() == pressed) {
+                // Left unaccepted, the key goes to the menu's shortcut.
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TJotbin1::FormShow()
+{
+    resize(483, 340);
+    AppGlobals->UseStartup = false;
+    AppGlobals->HelpLeft = width() + 60;
+    AppGlobals->HelpTop = 10;
+    AppGlobals->HelpHeight = 350;
+    AppGlobals->HelpWidth = 450;
+    FavoritesMode = false;
+
+    try {
+        ResolveFolders(m_executablePath);
+    } catch (const FolderError &error) {
+        // Reported once the window is up; the rest of the start-up is skipped.
+        const QString text = error.text();
+        QMetaObject::invokeMethod(
+            this, [text] { Dialogs::ReportError(text); }, Qt::QueuedConnection);
+        m_shownBefore = true;
+        return;
+    }
+
+    if (LoadOptions(FormLeft, FormTop, FormHeight, FormWidth)) {
+        resize(FormWidth, FormHeight);
+        move(FormLeft, FormTop);
+        keepOnScreen();
+        // Coming back from the tray must not throw away what was typed since
+        // the file was last opened or saved.
+        if (!m_shownBefore || !fieldsModified())
+            LoadClipFile(AppGlobals->ClipFileName);
+    }
+    EnsureHelpDir();
+    SetDefaultColors();
+    LoadColors();
+    ApplyColors();
+    m_shownBefore = true;
+}
+
+void TJotbin1::FormHide()
+{
+    storeGeometry();
+    SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+}
+
+void TJotbin1::FormResize()
+{
+    const int fieldWidth = width() - 130;
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
+                           static_cast<QWidget *>(m_ui->Memo1)})
+        field->resize(fieldWidth, field->height());
+    m_ui->Memo1->resize(fieldWidth, height() - 240);
+    m_ui->PTShellList1->setGeometry(30, 15, width() - 75, height() - 115);
+    layoutDockPanel();
+}
+
+void TJotbin1::FormClose()
+{
+    storeGeometry();
+    SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+}
+
+void TJotbin1::LMDTrayIcon1Click()
+{
+    setVisible(true);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TJotbin1::Exit1Click()
+{
+    m_tray->setDisableCloseButton(false);
+    close();
+}
+
+QWidget *TJotbin1::focusedField() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
+                           static_cast<QWidget *>(m_ui->Memo1)}) {
+        if (field == focus && field->isVisible())
+            return field;
+    }
+    return nullptr;
+}
+
+void TJotbin1::Copy1Click()
+{
+    QWidget *field = focusedField();
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        if (blankSelection(edit->selectedText()))
+            edit->selectAll();
+        edit->copy();
+    } else if (field == m_ui->Memo1) {
+        if (blankSelection(m_ui->Memo1->textCursor().selection().toPlainText()))
+            m_ui->Memo1->selectAll();
+        m_ui->Memo1->copy();
+    }
+}
+
+void TJotbin1::Cut1Click()
+{
+    QWidget *field = focusedField();
+    if (!field)
+        return;
+    Copy1Click();
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        if (edit->hasSelectedText())
+            edit->del();
+    } else {
+        m_ui->Memo1->textCursor().removeSelectedText();
+    }
+}
+
+void TJotbin1::Paste1Click()
+{
+    QWidget *field = focusedField();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->paste();
+    else if (field == m_ui->Memo1)
+        m_ui->Memo1->paste();
+}
+
+void TJotbin1::LoadClipFile(const QString &fileName)
+{
+    // Read whole before anything changes: a file that cannot be read leaves
+    // the fields as they are.
+    const std::optional<ClipFileContent> content = ReadClipFile(fileName);
+    if (!content)
+        return;
+    m_ui->Edit1->setText(content->fields[0]);
+    m_ui->Edit2->setText(content->fields[1]);
+    m_ui->Edit3->setText(content->fields[2]);
+    m_ui->Edit4->setText(content->fields[3]);
+    m_ui->Memo1->setPlainText(MemoText(content->memoLines));
+    markFieldsSaved();
+    AppGlobals->ClipFileName = fileName;
+    setWindowTitle(QStringLiteral("Jotbin - ") +
+                   fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator()))));
+}
+
+bool TJotbin1::SaveClipFile(const QString &fileName)
+{
+    ClipFileContent content;
+    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
+                      m_ui->Edit4->text()};
+    content.memoLines = MemoLines(m_ui->Memo1->toPlainText());
+    QString error;
+    if (!WriteClipFile(fileName, content, &error)) {
+        Dialogs::showMessage(
+            this, QMessageBox::Warning, QApplication::applicationName(),
+            tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
+        return false;
+    }
+    markFieldsSaved();
+    return true;
+}
+
+void TJotbin1::TOpenBtnClick()
+{
+    Dialogs::FileRequest request;
+    request.title = tr("Open");
+    request.folder = AppGlobals->ClipDir;
+    request.filter = ClipFilter;
+    request.defaultSuffix = ClipSuffix;
+    if (const std::optional<QString> file = Dialogs::askForFile(this, request))
+        LoadClipFile(*file);
+}
+
+void TJotbin1::TSaveBtnClick()
+{
+    Dialogs::FileRequest request;
+    request.save = true;
+    request.title = tr("Save As");
+    request.folder = AppGlobals->ClipDir;
+    request.filter = ClipFilter;
+    request.defaultSuffix = ClipSuffix;
+    if (const std::optional<QString> file = Dialogs::askForFile(this, request))
+        SaveClipFile(*file);
+}
+
+void TJotbin1::mnuToggle1Click() {}
+
+void TJotbin1::TUpBtnClick() {}
+
+void TJotbin1::ApplyColors() {}
+
+void TJotbin1::SetColors1Click()
+{
+    if (SetConf1)
+        SetConf1->exec();
+}
+
+void TJotbin1::SetOptions1Click()
+{
+    if (SetConf1)
+        SetConf1->exec();
+}
+
+void TJotbin1::AboutJotbin1Click()
+{
+    if (About1) {
+        About1->show();
+        About1->raise();
+    }
+}
+
+void TJotbin1::THelpBtnClick()
+{
+    ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("getting_started_with_jotbin.htm"));
+}
+
+void TJotbin1::HelpwithJotbin1Click()
+{
+    ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("index.htm"));
+}
+
+void TJotbin1::ShowHelpPage(const QString &page)
+{
+    AppGlobals->HelpPage = page;
+    if (AppGlobals->HelpOpen && helpViewer) {
+        helpViewer->show();
+        helpViewer->raise();
+        helpViewer->activateWindow();
+    } else {
+        helpViewer = CreateHelpViewer();
+    }
+}
+
+bool TJotbin1::fieldsModified() const
+{
+    return m_ui->Edit1->isModified() || m_ui->Edit2->isModified() || m_ui->Edit3->isModified() ||
+           m_ui->Edit4->isModified() || m_ui->Memo1->document()->isModified();
+}
+
+void TJotbin1::markFieldsSaved()
+{
+    for (QLineEdit *edit : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4})
+        edit->setModified(false);
+    m_ui->Memo1->document()->setModified(false);
+}
+
+void TJotbin1::storeGeometry()
+{
+    FormHeight = height();
+    FormWidth = width();
+    FormLeft = x();
+    FormTop = y();
+}
+
+void TJotbin1::keepOnScreen()
+{
+    // A window saved on a screen that is gone comes back on the primary one.
+    const QRect frame(pos(), frameGeometry().size());
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(frame))
+            return;
+    }
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().topLeft());
+}
+
+void TJotbin1::layoutDockPanel()
+{
+    const int top = menuBar() ? menuBar()->geometry().bottom() + 1 : 0;
+    const int bottom = centralWidget() ? centralWidget()->geometry().top() : top;
+    m_dockPanel->setGeometry(0, top, width(), qMax(0, bottom - top));
+}

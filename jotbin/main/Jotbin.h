@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QScopedPointer>
+
+class DockPanel;
+class TrayIcon;
+class QPlainTextEdit;
+
+namespace Ui {
+class TJotbin1;
+}
+
+// The main window: five paste fields, the clipboard commands, clipboard files
+// and life in the system tray.
+class TJotbin1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TJotbin1(QWidget *parent = nullptr);
+    ~TJotbin1() override;
+
+    // The window's geometry as last saved or read.
+    qint32 FormLeft = 0;
+    qint32 FormTop = 0;
+    qint32 FormHeight = 0;
+    qint32 FormWidth = 0;
+    bool FavoritesMode = false;
+
+    void ApplyColors();
+    void ShowHelpPage(const QString &page);
+    void LoadClipFile(const QString &fileName);
+    // False when the file could not be written; the user has been told why.
+    bool SaveClipFile(const QString &fileName);
+
+    TrayIcon *trayIcon() const { return m_tray; }
+    // The program file the data folders are worked out from; a test may
+    // put it elsewhere.
+    void setExecutablePath(const QString &path) { m_executablePath = path; }
+
+    // Handlers, named after the control and the event that raise them.
+    void FormShow();
+    void FormHide();
+    void FormResize();
+    void FormClose();
+    void LMDTrayIcon1Click();
+    void Exit1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void TOpenBtnClick();
+    void TSaveBtnClick();
+    void mnuToggle1Click();
+    void TUpBtnClick();
+    void SetColors1Click();
+    void SetOptions1Click();
+    void AboutJotbin1Click();
+    void THelpBtnClick();
+    void HelpwithJotbin1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *focusedField() const;
+    bool fieldsModified() const;
+    void markFieldsSaved();
+    void storeGeometry();
+    void keepOnScreen();
+    void layoutDockPanel();
+
+    QScopedPointer<Ui::TJotbin1> m_ui;
+    TrayIcon *m_tray;
+    DockPanel *m_dockPanel;
+    QString m_executablePath;
+    bool m_shownBefore = false;
+    bool m_closing = false;
+};
+
+// The 1-based position of the last c in text, or -1 when there is none.
+int LastCharPos(const QString &text, QChar c);
+
+// The one main window of the program.
+extern TJotbin1 *Jotbin1;

@@ -1,0 +1,47 @@
+#include "Pictures.h"
+
+#include <array>
+
+namespace {
+
+struct Picture
+{
+    const char *themeName;
+    const char *resource;
+};
+
+// 0 scissors, 1 copy, 2 paste, 3 about, 4 help, 5 palette, 6 tools,
+// 7 open folder, 8 diskette, 9 cross, 10 green button down, 11 green button up.
+constexpr std::array<Picture, 12> pictures{{
+    {"edit-cut", ":/icons/00-cut.svg"},
+    {"edit-copy", ":/icons/01-copy.svg"},
+    {"edit-paste", ":/icons/02-paste.svg"},
+    {"help-about", ":/icons/03-about.svg"},
+    {"help-contents", ":/icons/04-help.svg"},
+    {"preferences-desktop-color", ":/icons/05-palette.svg"},
+    {"preferences-system", ":/icons/06-tools.svg"},
+    {"document-open", ":/icons/07-open.svg"},
+    {"document-save", ":/icons/08-save.svg"},
+    {"application-exit", ":/icons/09-exit.svg"},
+    {nullptr, ":/icons/10-down.svg"},
+    {nullptr, ":/icons/11-up.svg"},
+}};
+
+} // namespace
+
+QIcon ImageList1(int index)
+{
+    if (index < 0 || index >= int(pictures.size()))
+        return {};
+    const Picture &picture = pictures[size_t(index)];
+    const QIcon own(QString::fromLatin1(picture.resource));
+    // The two green buttons are this program's own look; no theme has them.
+    if (!picture.themeName)
+        return own;
+    return QIcon::fromTheme(QString::fromLatin1(picture.themeName), own);
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon(QStringLiteral(":/icons/jotbin.svg"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+// The pictures of the toolbar and the menus, by their index in the window's
+// image list: the desktop's icon theme where it has the picture, our own
+// otherwise.
+QIcon ImageList1(int index);
+// The program's own picture, for the window and the tray.
+QIcon ProgramIcon();

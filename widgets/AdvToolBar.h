@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Globals.h"
+
+#include <QToolBar>
+
+class QMenu;
+
+// A line between groups of toolbar buttons.
+class ToolBarSeparator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ToolBarSeparator(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(10, 25); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A toolbar that can be torn off to float and docked again, with a context
+// menu to show or hide each of its buttons and to ask for the options.
+class AdvToolBar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    explicit AdvToolBar(QWidget *parent = nullptr);
+
+    // The menu of the toolbar, built on each request.
+    QMenu *createOptionMenu(QWidget *parent);
+
+signals:
+    void optionsRequested();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+};

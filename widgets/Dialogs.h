@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The program's file and message dialogs go through here, so that a test can
+// answer them without a modal loop waiting for a person.
+namespace Dialogs {
+
+struct FileRequest
+{
+    bool save = false;
+    QString title;
+    QString folder;
+    QString filter;        // Qt's form: "Clipboard Files (*.cpb)"
+    QString defaultSuffix; // added to a name typed without one
+};
+
+// The chosen file, or nullopt when the user cancelled.
+std::optional<QString> askForFile(QWidget *parent, const FileRequest &request);
+
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                 const QString &text);
+
+// The one reporter of errors that no handler deals with: a message box with
+// the error's text, captioned with the application's title.
+void ReportError(const QString &text);
+
+// Tests put their answers here; an empty function restores the real dialogs.
+using FileAnswer = std::function<std::optional<QString>(const FileRequest &)>;
+using MessageSink = std::function<void(QMessageBox::Icon, const QString &, const QString &)>;
+void setFileAnswerForTesting(FileAnswer answer);
+void setMessageSinkForTesting(MessageSink sink);
+
+} // namespace Dialogs

@@ -1,0 +1,117 @@
+#include "GlowButton.h"
+
+#include "ColorValue.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+GlowButton::GlowButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setIconSize(QSize(16, 16));
+    setMinimumHeight(25);
+}
+
+void GlowButton::setAppearance(const Appearance &appearance)
+{
+    m_appearance = appearance;
+    update();
+}
+
+void GlowButton::setFontColor(TColor color)
+{
+    m_fontColor = color;
+    update();
+}
+
+QSize GlowButton::sizeHint() const
+{
+    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 6;
+    const int iconWidth = icon().isNull() ? 0 : iconSize().width();
+    return QSize(qMax(25, iconWidth + textWidth + 10), qMax(25, fontMetrics().height() + 8));
+}
+
+QSize GlowButton::minimumSizeHint() const
+{
+    return QSize(25, 25);
+}
+
+void GlowButton::enterEvent(QEnterEvent *event)
+{
+    m_hot = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void GlowButton::leaveEvent(QEvent *event)
+{
+    m_hot = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void GlowButton::paintEvent(QPaintEvent *)
+{
+    const Appearance &a = m_appearance;
+    TColor top = a.Color, topTo = a.ColorTo, bottom = a.ColorMirror, bottomTo = a.ColorMirrorTo;
+    TColor border = a.BorderColor;
+    if (!isEnabled()) {
+        top = a.ColorDisabled;
+        topTo = a.ColorDisabledTo;
+        bottom = a.ColorMirrorDisabled;
+        bottomTo = a.ColorMirrorDisabledTo;
+    } else if (isDown() || isChecked()) {
+        top = a.ColorDown;
+        topTo = a.ColorDownTo;
+        bottom = a.ColorMirrorDown;
+        bottomTo = a.ColorMirrorDownTo;
+        border = a.BorderColorDown;
+    } else if (m_hot) {
+        top = a.ColorHot;
+        topTo = a.ColorHotTo;
+        bottom = a.ColorMirrorHot;
+        bottomTo = a.ColorMirrorHotTo;
+        border = a.BorderColorHot;
+    }
+
+    QPainter painter(this);
+    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal middle = face.top() + face.height() / 2;
+    QLinearGradient upper(0, face.top(), 0, middle);
+    upper.setColorAt(0, ToQColor(top));
+    upper.setColorAt(1, ToQColor(topTo));
+    QLinearGradient lower(0, middle, 0, face.bottom());
+    lower.setColorAt(0, ToQColor(bottom));
+    lower.setColorAt(1, ToQColor(bottomTo));
+    painter.fillRect(QRectF(face.left(), face.top(), face.width(), middle - face.top()), upper);
+    painter.fillRect(QRectF(face.left(), middle, face.width(), face.bottom() - middle), lower);
+    // The border shows when the button is lit or pressed, as on the toolbar it
+    // stands in for.
+    if (m_hot || isDown() || isChecked()) {
+        painter.setPen(ToQColor(border));
+        painter.drawRoundedRect(face, 2, 2);
+    }
+
+    QRect content = rect().adjusted(4, 2, -4, -2);
+    const bool hasText = !text().isEmpty();
+    if (!icon().isNull()) {
+        const QSize size = iconSize();
+        QRect iconRect(QPoint(0, 0), size);
+        iconRect.moveCenter(content.center());
+        if (hasText)
+            iconRect.moveLeft(content.left());
+        icon().paint(&painter, iconRect, Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        if (hasText)
+            content.setLeft(iconRect.right() + 4);
+    }
+    if (hasText) {
+        QColor textColor = ToQColor(m_fontColor);
+        if (!isEnabled())
+            textColor = palette().color(QPalette::Disabled, QPalette::ButtonText);
+        painter.setPen(textColor);
+        painter.setFont(font());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+}
