@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Jotbin driven like a person in a real X session: type into a field, copy it
+# with nothing selected, close the window to the tray (or, without a tray, to
+# a minimised window), bring it back, and leave with F12.
+# Usage: jotbin_window.sh tray|notray PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+mode=$1
+programs=$2
+shots=$3
+mkdir -p "$shots"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    import -window root "$shots/$mode-failure.png" 2>/dev/null || true
+    exit 1
+}
+
+# The data folder is the program's own folder: run a copy in a fresh one,
+# with a home and runtime folder of its own.
+mkdir -p "$work/app" "$work/home" "$work/run"
+chmod 700 "$work/run"
+cp "$programs/jotbin" "$work/app/"
+for extra in HELP Bmps; do
+    [[ -d $programs/$extra ]] && cp -r "$programs/$extra" "$work/app/"
+done
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+unset QT_QPA_PLATFORM
+
+"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
+pid=$!
+
+title='^Jotbin / Launch Favorites$'
+visible_window() { xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1; }
+wait_for() {
+    for _ in $(seq 50); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_for '[[ -n $(visible_window) ]]' || fail "the main window did not appear"
+window=$(visible_window)
+xdotool windowactivate --sync "$window"
+import -window root "$shots/$mode-started.png"
+
+# Tab from the first field to the second, type, copy with nothing selected.
+echo -n "before" | xclip -selection clipboard
+xdotool key --window "$window" Tab
+xdotool type --delay 20 "two words"
+xdotool key Left Left ctrl+c
+wait_for '[[ $(xclip -o -selection clipboard) == "two words" ]]' ||
+    fail "Ctrl+C copied '$(xclip -o -selection clipboard)', not the whole field"
+
+# The close command keeps the program running and writes Options.ini.
+xdotool key alt+F4
+wait_for '[[ -f $work/app/Options.ini ]]' || fail "Options.ini was not written"
+kill -0 "$pid" || fail "the program ended on close"
+[[ $(grep -c $'\r$' "$work/app/Options.ini") -eq 9 ]] || fail "Options.ini has not nine lines"
+import -window root "$shots/$mode-closed.png"
+
+if [[ $mode == tray ]]; then
+    wait_for '[[ -z $(visible_window) ]]' || fail "the window is still shown"
+    # The tray lies at the right end of the top edge.
+    width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+    xdotool mousemove $((width - 12)) 12 click 1
+else
+    state=$(xprop -id "$window" WM_STATE 2>/dev/null)
+    [[ $state == *Iconic* ]] || fail "without a tray the window is not minimised: $state"
+    xdotool windowactivate "$window"
+fi
+wait_for '[[ -n $(visible_window) ]]' || fail "the window did not come back"
+wait_for '[[ $(xprop -id $(visible_window) WM_STATE) == *Normal* ]]' || fail "the window is not restored"
+import -window root "$shots/$mode-back.png"
+
+# F12 ends the program.
+xdotool windowactivate --sync "$(visible_window)"
+xdotool key F12
+wait_for '! kill -0 $pid 2>/dev/null' || fail "F12 did not end the program"
+wait "$pid" || fail "the program ended with an error"
+pid=
+echo "PASS: $mode"
