@@ -4,6 +4,7 @@
 #include "Jotbin.h"
 #include "Pictures.h"
 #include "SetConf.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
 
@@ -16,9 +17,17 @@ int main(int argc, char *argv[])
     // Hidden in the tray is still running: only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    SingleInstance instance;
+    if (!instance.claim()) {
+        // Jotbin runs already: bring its window forward instead.
+        return instance.notifyFirst() ? 0 : 1;
+    }
+
     Jotbin1 = new TJotbin1;
     SetConf1 = new TSetConf1(Jotbin1);
     About1 = new TAbout1;
+    QObject::connect(&instance, &SingleInstance::showRequested, Jotbin1,
+                     &TJotbin1::LMDTrayIcon1Click);
     Jotbin1->show();
     const int result = app.exec();
     delete About1;

@@ -70,6 +70,13 @@ import -window root "$shots/$mode-closed.png"
 
 if [[ $mode == tray ]]; then
     wait_for '[[ -z $(visible_window) ]]' || fail "the window is still shown"
+    # Starting Jotbin again brings the running one out of the tray.
+    timeout 10 "$work/app/jotbin" >"$work/second.log" 2>&1 || fail "the second start failed"
+    wait_for '[[ -n $(visible_window) ]]' || fail "a second start did not show the window"
+    kill -0 "$pid" || fail "the first program ended"
+    xdotool windowactivate --sync "$(visible_window)"
+    xdotool key alt+F4
+    wait_for '[[ -z $(visible_window) ]]' || fail "the window is still shown"
     # The tray lies at the right end of the top edge.
     width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
     xdotool mousemove $((width - 12)) 12 click 1
