@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 static std::optional<bool> availableForTesting;
@@ -23,8 +24,9 @@ TrayIcon::TrayIcon(QWidget *window)
 void TrayIcon::setIcon(const QIcon &icon)
 {
     m_icon->setIcon(icon);
-    // Shown at once where there is a tray; Qt puts it there when one appears.
-    m_icon->show();
+    // Shown once the event loop runs, after the window: the tray's handshake
+    // need not hold up the window. Qt puts the icon in a tray that appears later.
+    QTimer::singleShot(0, m_icon, &QSystemTrayIcon::show);
 }
 
 void TrayIcon::setToolTip(const QString &toolTip)
