@@ -67,8 +67,10 @@ int main(int argc, char *argv[])
         {"1M lines", manyLines(1000000)},
         {"one 1 MB line", oneLongLine(1000000)},
     };
-    std::printf("%-14s %10s %10s %10s %12s %12s\n", "file", "MB", "open ms", "save ms",
-                "open/plain", "save/plain");
+    // "open" is until the window shows the file, "whole" until a long memo
+    // has all its lines in place.
+    std::printf("%-14s %8s %9s %9s %9s %11s %11s\n", "file", "MB", "open ms", "whole ms",
+                "save ms", "open/plain", "save/plain");
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".cpb"));
         QFile file(path);
@@ -85,13 +87,17 @@ int main(int argc, char *argv[])
         memo->repaint();
         QApplication::processEvents();
         const double openMs = timer.nsecsElapsed() / 1e6;
+        while (window.memoLoading())
+            QApplication::processEvents();
+        const double wholeMs = timer.nsecsElapsed() / 1e6;
 
         timer.start();
         window.SaveClipFile(dir.filePath(QStringLiteral("saved.cpb")));
         const double saveMs = timer.nsecsElapsed() / 1e6;
 
-        std::printf("%-14s %10.1f %10.1f %10.1f %12.1f %12.1f\n", c.name, c.bytes.size() / 1e6,
-                    openMs, saveMs, openMs / plain, saveMs / plain);
+        std::printf("%-14s %8.1f %9.1f %9.1f %9.1f %11.1f %11.1f\n", c.name,
+                    c.bytes.size() / 1e6, openMs, wholeMs, saveMs, openMs / plain,
+                    saveMs / plain);
         std::fflush(stdout);
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -66,6 +67,7 @@ private slots:
     void loadClipFile_data();
     void loadClipFile();
     void loadKeepsFieldsWhenUnreadable();
+    void longMemoComesInSteps();
     void saveClipFile();
     void saveFailureIsReported();
 
@@ -73,6 +75,8 @@ private slots:
     void startWithZeroByteOptions();
     void startRestoresOptionsAndFile();
     void dataFolderCannotBeCreated();
+    void windowOffScreenComesBack();
+    void helpKeysAndCommands();
     void hideShowCyclesKeepOptions();
     void reshowKeepsUnsavedTyping();
     void removeFromStartupSurvivesReshow();
@@ -325,6 +329,32 @@ void TestMainWindow::loadKeepsFieldsWhenUnreadable()
     QCOMPARE(m_window->windowTitle(), u"Jotbin - plain.cpb"_s);
 }
 
+void TestMainWindow::longMemoComesInSteps()
+{
+    QByteArray bytes("a\r\nb\r\nc\r\nd\r\n");
+    for (int i = 0; i < 50001; ++i)
+        bytes += "line " + QByteArray::number(i) + "\r\n";
+    const QString path = m_dir.filePath(u"long.cpb"_s);
+    writeFile(path, bytes);
+    m_window->LoadClipFile(path);
+    QVERIFY(m_window->memoLoading());
+    QVERIFY(memo()->isReadOnly());
+
+    // Saved before all lines are in place, the file still gets them all.
+    const QString saved = m_dir.filePath(u"saved.cpb"_s);
+    QVERIFY(m_window->SaveClipFile(saved));
+    QCOMPARE(readFile(saved), bytes);
+    QVERIFY(!m_window->memoLoading());
+    QVERIFY(!memo()->isReadOnly());
+    QCOMPARE(memo()->blockCount(), 50002);
+
+    // Left alone, the lines arrive by themselves.
+    m_window->LoadClipFile(path);
+    QTRY_VERIFY(!m_window->memoLoading());
+    QVERIFY(!memo()->document()->isModified());
+    QCOMPARE(memo()->toPlainText().size(), QString::fromLatin1(bytes).remove(u'\r').size() - 8);
+}
+
 void TestMainWindow::saveClipFile()
 {
     const QString opened = m_dir.filePath(u"opened.cpb"_s);
@@ -432,6 +462,25 @@ void TestMainWindow::dataFolderCannotBeCreated()
     // The rest of the start-up did not run: no colours were set.
     QCOMPARE(AppGlobals->MainColor, 0);
     QCOMPARE(AppGlobals->HelpDir, m_dir.filePath(u"autostart/HELP/"_s));
+}
+
+void TestMainWindow::windowOffScreenComesBack()
+{
+    writeFile(optionsPath(), "-9000\r\n9000\r\n340\r\n483\r\n\r\n\r\n/c\r\n/h/\r\nFALSE\r\n");
+    showWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(m_window->frameGeometry()));
+}
+
+void TestMainWindow::helpKeysAndCommands()
+{
+    showWindow();
+    // F1 in a field asks for the contents.
+    edit(1)->setFocus();
+    QTest::keyClick(edit(1), Qt::Key_F1);
+    QCOMPARE(AppGlobals->HelpPage, appDir() + u"/HELP/index.htm"_s);
+    m_window->findChild<QAbstractButton *>(u"THelpBtn"_s)->click();
+    QCOMPARE(AppGlobals->HelpPage, appDir() + u"/HELP/getting_started_with_jotbin.htm"_s);
 }
 
 void TestMainWindow::hideShowCyclesKeepOptions()

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTextDocumentFragment>
 
 TJotbin1 *Jotbin1 = nullptr;
@@ -28,6 +29,10 @@ TJotbin1 *Jotbin1 = nullptr;
 namespace {
 
 const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
+// A memo of many lines is shown at once with its first lines; the rest follow
+// in steps while the window stays responsive (a text document takes some
+// microseconds a line, seconds for a million).
+constexpr qsizetype MemoStep = 20000;
 const QString ClipSuffix = QStringLiteral("cpb");
 QPointer<QWidget> helpViewer;
 
@@ -47,7 +52,7 @@ int LastCharPos(const QString &text, QChar c)
 
 TJotbin1::TJotbin1(QWidget *parent)
     : QMainWindow(parent), m_ui(new Ui::TJotbin1), m_tray(new TrayIcon(this)),
-      m_dockPanel(new DockPanel(this))
+      m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this))
 {
     m_ui->setupUi(this);
     m_executablePath = QCoreApplication::applicationFilePath();
@@ -137,6 +142,8 @@ TJotbin1::TJotbin1(QWidget *parent)
         storeGeometry();
         SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
     });
+
+    connect(m_memoFeeder, &QTimer::timeout, this, [this] { feedMemo(MemoStep); });
 
     // A wish to leave start-at-login lasts for the whole run.
     AppGlobals->RemoveFromStartup = false;
@@ -281,6 +288,8 @@ QWidget *TJotbin1::focusedField() const
 void TJotbin1::Copy1Click()
 {
     QWidget *field = focusedField();
+    if (field == m_ui->Memo1)
+        finishMemo();
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         if (blankSelection(edit->selectedText()))
             edit->selectAll();
@@ -309,6 +318,8 @@ void TJotbin1::Cut1Click()
 void TJotbin1::Paste1Click()
 {
     QWidget *field = focusedField();
+    if (field == m_ui->Memo1)
+        finishMemo();
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         edit->paste();
     else if (field == m_ui->Memo1)
@@ -326,15 +337,53 @@ void TJotbin1::LoadClipFile(const QString &fileName)
     m_ui->Edit2->setText(content->fields[1]);
     m_ui->Edit3->setText(content->fields[2]);
     m_ui->Edit4->setText(content->fields[3]);
-    m_ui->Memo1->setPlainText(MemoText(content->memoLines));
+    m_pendingMemoLines.clear();
+    m_memoFeeder->stop();
+    const QStringList &lines = content->memoLines;
+    if (lines.size() <= MemoStep) {
+        m_ui->Memo1->setPlainText(MemoText(lines));
+    } else {
+        m_ui->Memo1->setPlainText(MemoText(lines.mid(0, MemoStep)));
+        m_pendingMemoLines = lines;
+        m_pendingMemoFrom = MemoStep;
+        // Nothing to type into until the memo is whole.
+        m_ui->Memo1->setReadOnly(true);
+        m_ui->Memo1->document()->setUndoRedoEnabled(false);
+        m_memoFeeder->start(0);
+    }
     markFieldsSaved();
     AppGlobals->ClipFileName = fileName;
     setWindowTitle(QStringLiteral("Jotbin - ") +
                    fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator()))));
 }
 
+void TJotbin1::feedMemo(qsizetype count)
+{
+    if (m_pendingMemoLines.isEmpty())
+        return;
+    const qsizetype end = qMin(m_pendingMemoFrom + count, m_pendingMemoLines.size());
+    QTextCursor cursor(m_ui->Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(
+        MemoText(m_pendingMemoLines.mid(m_pendingMemoFrom, end - m_pendingMemoFrom)));
+    m_pendingMemoFrom = end;
+    m_ui->Memo1->document()->setModified(false);
+    if (end == m_pendingMemoLines.size()) {
+        m_pendingMemoLines.clear();
+        m_memoFeeder->stop();
+        m_ui->Memo1->document()->setUndoRedoEnabled(true);
+        m_ui->Memo1->setReadOnly(false);
+    }
+}
+
+void TJotbin1::finishMemo()
+{
+    feedMemo(m_pendingMemoLines.size());
+}
+
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
+    finishMemo();
     ClipFileContent content;
     content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
                       m_ui->Edit4->text()};

@@ -6,6 +6,7 @@
 class DockPanel;
 class TrayIcon;
 class QPlainTextEdit;
+class QTimer;
 
 namespace Ui {
 class TJotbin1;
@@ -35,6 +36,8 @@ public:
     bool SaveClipFile(const QString &fileName);
 
     TrayIcon *trayIcon() const { return m_tray; }
+    // True while the lines of a long memo are still being put in place.
+    bool memoLoading() const { return !m_pendingMemoLines.isEmpty(); }
     // The program file the data folders are worked out from; a test may
     // put it elsewhere.
     void setExecutablePath(const QString &path) { m_executablePath = path; }
@@ -73,11 +76,16 @@ private:
     void storeGeometry();
     void keepOnScreen();
     void layoutDockPanel();
+    void feedMemo(qsizetype lines);
+    void finishMemo();
 
     QScopedPointer<Ui::TJotbin1> m_ui;
     TrayIcon *m_tray;
     DockPanel *m_dockPanel;
     QString m_executablePath;
+    QStringList m_pendingMemoLines;
+    qsizetype m_pendingMemoFrom = 0;
+    QTimer *m_memoFeeder;
     bool m_shownBefore = false;
     bool m_closing = false;
 };
