@@ -69,8 +69,8 @@ int main(int argc, char *argv[])
     };
     // "open" is until the window shows the file, "whole" until a long memo
     // has all its lines in place.
-    std::printf("%-14s %8s %9s %9s %9s %11s %11s\n", "file", "MB", "open ms", "whole ms",
-                "save ms", "open/plain", "save/plain");
+    std::printf("%-14s %8s %9s %9s %9s %11s %11s\n", "file", "MB", "open ms", "whole ms", "save ms",
+                "open/plain", "save/plain");
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".cpb"));
         QFile file(path);
@@ -95,9 +95,8 @@ int main(int argc, char *argv[])
         window.SaveClipFile(dir.filePath(QStringLiteral("saved.cpb")));
         const double saveMs = timer.nsecsElapsed() / 1e6;
 
-        std::printf("%-14s %8.1f %9.1f %9.1f %9.1f %11.1f %11.1f\n", c.name,
-                    c.bytes.size() / 1e6, openMs, wholeMs, saveMs, openMs / plain,
-                    saveMs / plain);
+        std::printf("%-14s %8.1f %9.1f %9.1f %9.1f %11.1f %11.1f\n", c.name, c.bytes.size() / 1e6,
+                    openMs, wholeMs, saveMs, openMs / plain, saveMs / plain);
         std::fflush(stdout);
     }
     return 0;

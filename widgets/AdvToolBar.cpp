@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolBar>
 
 ToolBarSeparator::ToolBarSeparator(QWidget *parent) : QWidget(parent)
 {
@@ -58,4 +59,31 @@ void AdvToolBar::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void AdvToolBar::setColors(TColor color, TColor colorTo, TColor textColor)
+{
+    m_color = color;
+    m_colorTo = colorTo;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, ToQColor(textColor));
+    p.setColor(QPalette::ButtonText, ToQColor(textColor));
+    setPalette(p);
+    update();
+}
+
+void AdvToolBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, ToQColor(m_color));
+    gradient.setColorAt(1, ToQColor(m_colorTo));
+    painter.fillRect(rect(), gradient);
+    if (isMovable() && !isFloating()) {
+        QStyleOptionToolBar option;
+        initStyleOption(&option);
+        option.rect = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+        if (option.rect.isValid())
+            style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &painter, this);
+    }
 }

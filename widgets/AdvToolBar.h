@@ -30,10 +30,17 @@ public:
 
     // The menu of the toolbar, built on each request.
     QMenu *createOptionMenu(QWidget *parent);
+    // Background gradient, top to bottom, and the colour of its text.
+    void setColors(TColor color, TColor colorTo, TColor textColor);
 
 signals:
     void optionsRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TColor m_color = 16706781;
+    TColor m_colorTo = 14854529;
 };

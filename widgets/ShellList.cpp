@@ -1,7 +1,141 @@
 #include "ShellList.h"
 
-ShellList::ShellList(QWidget *parent) : QTreeView(parent)
+#include "Dialogs.h"
+#include "InternetShortcut.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+// A favourite is a few lines; nothing past this is read.
+constexpr qint64 MaxShortcutSize = 1024 * 1024;
+
+} // namespace
+
+ShellList::ShellList(QWidget *parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
 {
+    m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    m_model->setReadOnly(true);
+    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(this, &QAbstractItemView::activated, this,
+            [this](const QModelIndex &index) { openItem(m_model->filePath(index)); });
+}
+
+void ShellList::setFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(path);
+    m_folder = folder;
+    setRootIndex(m_model->setRootPath(folder));
+    emit folderChanged(folder);
+}
+
+void ShellList::up(int count)
+{
+    QDir dir(m_folder);
+    for (int i = 0; i < count && !dir.isRoot(); ++i)
+        dir.cdUp();
+    if (dir.absolutePath() != m_folder)
+        setFolder(dir.absolutePath());
+}
+
+QString ShellList::favoriteAddress(const QString &path, bool *isLink)
+{
+    if (isLink)
+        *isLink = false;
+    ShortcutKind kind;
+    if (!ShortcutKindOf(path, kind))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable, but a favourite by its name all the same.
+        if (isLink)
+            *isLink = kind == ShortcutKind::InternetShortcut;
+        return {};
+    }
+    return ShortcutAddress(file.read(MaxShortcutSize), kind, isLink);
+}
+
+void ShellList::openItem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setFolder(path);
+        return;
+    }
+    bool isLink = false;
+    const QString address = favoriteAddress(path, &isLink);
+    if (isLink) {
+        if (address.isEmpty()) {
+            tellCannotOpen(path, tr("It holds no web address."));
+            return;
+        }
+        const QUrl url(address);
+        if (!url.isValid() || url.scheme().isEmpty()) {
+            tellCannotOpen(path, tr("Its address \"%1\" is not a web address.").arg(address));
+            return;
+        }
+        if (!QDesktopServices::openUrl(url))
+            tellCannotOpen(path, tr("No web browser took the address \"%1\".").arg(address));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        tellCannotOpen(path, tr("This desktop has no program set to open it."));
+}
+
+void ShellList::tellCannotOpen(const QString &path, const QString &reason)
+{
+    Dialogs::showMessage(
+        this, QMessageBox::Warning, QApplication::applicationName(),
+        tr("\"%1\" could not be opened. %2").arg(QFileInfo(path).fileName(), reason));
+}
+
+void ShellList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        up(1);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ShellList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    const QString path = m_model->filePath(index);
+    const QString address = favoriteAddress(path);
+
+    QMenu menu(this);
+    QAction *open = menu.addAction(tr("&Open"));
+    QAction *copy = menu.addAction(tr("&Copy Address"));
+    copy->setEnabled(!address.isEmpty());
+    QAction *containing = menu.addAction(tr("Open Containing &Folder"));
+    QAction *chosen = menu.exec(event->globalPos());
+    if (chosen == open)
+        openItem(path);
+    else if (chosen == copy)
+        QApplication::clipboard()->setText(address);
+    else if (chosen == containing)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

@@ -2,11 +2,42 @@
 
 #include <QTreeView>
 
-// A report view of a folder of the file system, as a file manager shows it.
+class QFileSystemModel;
+
+// A report view of one folder of the file system, as a file manager shows it:
+// Enter or a double-click opens an item (a folder is entered, a favourite
+// opens its web page, any other file goes to the desktop's handler for it),
+// Backspace goes one folder up, and a context menu of its own offers the same
+// and a little more. It follows changes in the folder by itself.
 class ShellList : public QTreeView
 {
     Q_OBJECT
 
 public:
     explicit ShellList(QWidget *parent = nullptr);
+
+    QString Folder() const { return m_folder; }
+    void setFolder(const QString &path);
+    // Moves the shown folder up by count levels, stopping at the root.
+    void up(int count);
+    // Opens the item at the path as a double-click does.
+    void openItem(const QString &path);
+    // The web address of a favourite file, or an empty text. isLink tells
+    // whether the file is a shortcut to an address at all.
+    static QString favoriteAddress(const QString &path, bool *isLink = nullptr);
+
+    QFileSystemModel *fileSystemModel() const { return m_model; }
+
+signals:
+    void folderChanged(const QString &path);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void tellCannotOpen(const QString &path, const QString &reason);
+
+    QFileSystemModel *m_model;
+    QString m_folder;
 };

@@ -8,10 +8,15 @@
 #include "ColorValue.h"
 #include "Dialogs.h"
 #include "DockPanel.h"
+#include "EllipsLabel.h"
 #include "Globals.h"
+#include "GlowButton.h"
+#include "OfficeStylers.h"
 #include "Pictures.h"
 #include "Platform.h"
 #include "SetConf.h"
+#include "Shader.h"
+#include "ShellList.h"
 #include "TrayIcon.h"
 
 #include <QApplication>
@@ -21,8 +26,8 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextCursor>
-#include <QTimer>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 TJotbin1 *Jotbin1 = nullptr;
 
@@ -51,8 +56,9 @@ int LastCharPos(const QString &text, QChar c)
 }
 
 TJotbin1::TJotbin1(QWidget *parent)
-    : QMainWindow(parent), m_ui(new Ui::TJotbin1), m_tray(new TrayIcon(this)),
-      m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this))
+    : QMainWindow(parent), AdvMenuOfficeStyler1(new AdvMenuOfficeStyler(this)),
+      AdvToolBarOfficeStyler1(new AdvToolBarOfficeStyler(this)), m_ui(new Ui::TJotbin1),
+      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this))
 {
     m_ui->setupUi(this);
     m_executablePath = QCoreApplication::applicationFilePath();
@@ -60,6 +66,10 @@ TJotbin1::TJotbin1(QWidget *parent)
     move(100, 100);
     m_dockPanel->setObjectName(QStringLiteral("AdvDockPanel1"));
     m_dockPanel->lower();
+    AdvMenuOfficeStyler1->setObjectName(QStringLiteral("AdvMenuOfficeStyler1"));
+    AdvToolBarOfficeStyler1->setObjectName(QStringLiteral("AdvToolBarOfficeStyler1"));
+    AdvMenuOfficeStyler1->attach(m_ui->AdvMainMenu1);
+    AdvToolBarOfficeStyler1->attach(m_ui->ToolBar1, m_dockPanel);
     setWindowIcon(ProgramIcon());
     m_tray->setIcon(ProgramIcon());
     m_tray->setToolTip(QApplication::applicationName());
@@ -87,19 +97,13 @@ TJotbin1::TJotbin1(QWidget *parent)
     for (const auto &[action, index] : actionPictures)
         action->setIcon(ImageList1(index));
 
-    // The paste fields keep their own colours whatever the scheme.
-    for (QWidget *field :
-         {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-          static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4)}) {
-        QPalette p = field->palette();
-        p.setColor(QPalette::Base, ToQColor(TColor(0xFF00000F)));
-        p.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
-        field->setPalette(p);
-    }
-    QPalette memoPalette = m_ui->Memo1->palette();
-    memoPalette.setColor(QPalette::Base, ToQColor(TColor(0xFF000014)));
-    memoPalette.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
-    m_ui->Memo1->setPalette(memoPalette);
+    // Design colours, until the scheme is applied.
+    QPalette design = palette();
+    design.setColor(QPalette::Window, ToQColor(TColor(0xFF000005)));
+    setPalette(design);
+
+    m_desktopPalette = QGuiApplication::palette().cacheKey();
+    applyFieldColors();
 
     // The menu's Cut, Copy and Paste must win inside the fields, which claim
     // those keys for themselves.
@@ -182,6 +186,42 @@ void TJotbin1::closeEvent(QCloseEvent *event)
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void TJotbin1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The desktop's colours changed (a dark theme, say): the system colours of
+    // the scheme and of the fields follow. Qt tells a window with a palette of
+    // its own by a palette change, as it does for our own changes, so the
+    // desktop's palette is told apart by its key.
+    if (event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ApplicationPaletteChange) {
+        const qint64 desktop = QGuiApplication::palette().cacheKey();
+        if (desktop != m_desktopPalette) {
+            m_desktopPalette = desktop;
+            applyFieldColors();
+            if (m_shownBefore)
+                ApplyColors();
+        }
+    }
+}
+
+void TJotbin1::applyFieldColors()
+{
+    // The paste fields keep their own colours whatever the scheme.
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+          static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4)}) {
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, ToQColor(TColor(0xFF00000F)));
+        p.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
+        field->setPalette(p);
+    }
+    QPalette memoPalette = m_ui->Memo1->palette();
+    memoPalette.setColor(QPalette::Base, ToQColor(TColor(0xFF000014)));
+    memoPalette.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
+    m_ui->Memo1->setPalette(memoPalette);
+}
+
 bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
@@ -230,6 +270,7 @@ void TJotbin1::FormShow()
     EnsureHelpDir();
     SetDefaultColors();
     LoadColors();
+    SetUpFavoritesFolder();
     ApplyColors();
     m_shownBefore = true;
 }
@@ -364,8 +405,7 @@ void TJotbin1::feedMemo(qsizetype count)
     const qsizetype end = qMin(m_pendingMemoFrom + count, m_pendingMemoLines.size());
     QTextCursor cursor(m_ui->Memo1->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(
-        MemoText(m_pendingMemoLines.mid(m_pendingMemoFrom, end - m_pendingMemoFrom)));
+    cursor.insertText(MemoText(m_pendingMemoLines.mid(m_pendingMemoFrom, end - m_pendingMemoFrom)));
     m_pendingMemoFrom = end;
     m_ui->Memo1->document()->setModified(false);
     if (end == m_pendingMemoLines.size()) {
@@ -422,11 +462,119 @@ void TJotbin1::TSaveBtnClick()
         SaveClipFile(*file);
 }
 
-void TJotbin1::mnuToggle1Click() {}
+void TJotbin1::mnuToggle1Click()
+{
+    // Only what is shown changes: the fields keep their text, the list its folder.
+    const bool toFavorites = !FavoritesMode;
+    for (QWidget *label :
+         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+        label->setVisible(!toFavorites);
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
+                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
+                           static_cast<QWidget *>(m_ui->Memo1)})
+        field->setVisible(!toFavorites);
+    m_ui->PTShellList1->setVisible(toFavorites);
+    FavoritesMode = toFavorites;
+    const QIcon picture = ImageList1(toFavorites ? 11 : 10);
+    m_ui->mnuToggle1->setIcon(picture);
+    m_ui->TTpggleBtn->setIcon(picture);
+    m_ui->TUpBtn->setEnabled(toFavorites);
+}
 
-void TJotbin1::TUpBtnClick() {}
+void TJotbin1::TUpBtnClick()
+{
+    if (m_ui->PTShellList1->isVisible())
+        m_ui->PTShellList1->up(1);
+}
 
-void TJotbin1::ApplyColors() {}
+void TJotbin1::SetUpFavoritesFolder()
+{
+    // Without a favourites folder the list shows the desktop.
+    const QString favorites = Platform::favoritesDir();
+    m_ui->PTShellList1->setFolder(favorites.isEmpty() ? Platform::desktopDir() : favorites);
+}
+
+void TJotbin1::ApplyColors()
+{
+    const TGlobals &g = *AppGlobals;
+
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, ToQColor(g.MainColor));
+    windowPalette.setColor(QPalette::WindowText, ToQColor(g.MainTextColor));
+    setPalette(windowPalette);
+
+    AdvMenuOfficeStyler *menu = AdvMenuOfficeStyler1;
+    menu->Background.Color = g.ToolbarColor;
+    menu->Background.ColorTo = g.ToolbarColorTo;
+    menu->Font.Color = g.ToolbarTextColor;
+    // The menu bar runs the other way round from the menus.
+    menu->RootItem.Color = g.ToolbarColorTo;
+    menu->RootItem.ColorTo = g.ToolbarColor;
+    menu->RootItem.Font.Color = g.ToolbarTextColor;
+    menu->Separator.Color = g.ToolbarTextColor;
+    menu->Separator.ColorTo = g.ToolbarTextColor;
+    menu->IconBar.Color = g.MainColor;
+    menu->IconBar.ColorTo = g.MainColorTo;
+    menu->apply();
+
+    AdvToolBarOfficeStyler *toolBar = AdvToolBarOfficeStyler1;
+    toolBar->Color.Color = g.ToolbarColor;
+    toolBar->Color.ColorTo = g.ToolbarColorTo;
+    toolBar->DockColor.Color = g.ToolbarColor;
+    toolBar->DockColor.ColorTo = g.ToolbarColorTo;
+    toolBar->Font.Color = g.ButtonTextColor;
+    toolBar->apply();
+
+    Shader *frame = m_ui->Frame1;
+    frame->FromColor = g.MainColor;
+    frame->ToColor = g.MainColorTo;
+    frame->FromColorMirror = g.MainColorTo;
+    frame->ToColorMirror = g.MainColor;
+    frame->setFontColor(g.MainTextColor);
+    frame->update();
+
+    QPalette listPalette = m_ui->PTShellList1->palette();
+    listPalette.setColor(QPalette::Base, ToQColor(g.ListColor));
+    listPalette.setColor(QPalette::Text, ToQColor(g.ListTextColor));
+    m_ui->PTShellList1->setPalette(listPalette);
+
+    for (EllipsLabel *label :
+         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+        label->setFontColor(g.MainTextColor);
+    for (EllipsLabel *label :
+         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+        label->setTransparent(true);
+
+    for (GlowButton *button : {m_ui->TTpggleBtn, m_ui->TUpBtn, m_ui->TOpenBtn, m_ui->TSaveBtn,
+                               m_ui->TCutBtn, m_ui->TCopyBtn, m_ui->TPasteBtn, m_ui->THelpBtn}) {
+        Appearance appearance = button->appearance();
+        appearance.Color = g.ButtonColor;
+        appearance.ColorTo = g.ButtonColorTo;
+        appearance.ColorMirror = g.ButtonColor;
+        appearance.ColorMirrorTo = g.ButtonColorTo;
+        button->setAppearance(appearance);
+        button->setFontColor(g.ButtonTextColor);
+    }
+
+    // Bold alone, or no style at all; the picture buttons and the menus keep
+    // their type.
+    for (QWidget *widget : boldTargets()) {
+        QFont font = widget->font();
+        font.setBold(g.BoldText);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        widget->setFont(font);
+    }
+}
+
+QList<QWidget *> TJotbin1::boldTargets() const
+{
+    return {m_ui->PTShellList1, m_ui->Edit1,     m_ui->Edit2,    m_ui->Edit3,    m_ui->Edit4,
+            m_ui->Memo1,        m_ui->Label1,    m_ui->Label2,   m_ui->Label3,   m_ui->Label4,
+            m_ui->Label5,       m_ui->Label6,    m_ui->TOpenBtn, m_ui->TSaveBtn, m_ui->TCutBtn,
+            m_ui->TCopyBtn,     m_ui->TPasteBtn, m_ui->THelpBtn};
+}
 
 void TJotbin1::SetColors1Click()
 {

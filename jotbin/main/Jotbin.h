@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QScopedPointer>
 
+class AdvMenuOfficeStyler;
+class AdvToolBarOfficeStyler;
 class DockPanel;
 class TrayIcon;
 class QPlainTextEdit;
@@ -36,6 +38,8 @@ public:
     bool SaveClipFile(const QString &fileName);
 
     TrayIcon *trayIcon() const { return m_tray; }
+    AdvMenuOfficeStyler *AdvMenuOfficeStyler1;
+    AdvToolBarOfficeStyler *AdvToolBarOfficeStyler1;
     // True while the lines of a long memo are still being put in place.
     bool memoLoading() const { return !m_pendingMemoLines.isEmpty(); }
     // The program file the data folders are worked out from; a test may
@@ -46,6 +50,7 @@ public:
     void FormShow();
     void FormHide();
     void FormResize();
+    void SetUpFavoritesFolder();
     void FormClose();
     void LMDTrayIcon1Click();
     void Exit1Click();
@@ -68,12 +73,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *focusedField() const;
+    // The eighteen controls whose type follows the bold setting.
+    QList<QWidget *> boldTargets() const;
     bool fieldsModified() const;
     void markFieldsSaved();
     void storeGeometry();
+    void applyFieldColors();
     void keepOnScreen();
     void layoutDockPanel();
     void feedMemo(qsizetype lines);
@@ -87,6 +96,7 @@ private:
     qsizetype m_pendingMemoFrom = 0;
     QTimer *m_memoFeeder;
     bool m_shownBefore = false;
+    qint64 m_desktopPalette = 0;
     bool m_closing = false;
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Favourites on disk: a Windows Internet shortcut (".url": an [InternetShortcut]
+// section with a URL= line) or a freedesktop link (".desktop": Type=Link with
+// a URL= line). Read line by line, tolerantly: CR LF or LF, a byte-order mark,
+// blanks around "=", other sections and keys, comments. Unlike an INI reader
+// it keeps "," and ";" inside the address.
+enum class ShortcutKind { InternetShortcut, DesktopLink };
+
+// The web address the shortcut points to, or an empty text when it has none.
+// isLink (when given) tells whether the file is a shortcut to an address at
+// all: every ".url" file is; a ".desktop" file only with Type=Link.
+QString ShortcutAddress(QByteArrayView content, ShortcutKind kind, bool *isLink = nullptr);
+
+// The kind of shortcut a file name says it is, if any.
+bool ShortcutKindOf(const QString &fileName, ShortcutKind &kind);
