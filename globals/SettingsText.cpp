@@ -210,7 +210,11 @@ bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *
     QByteArray content;
     for (const QString &line : lines)
         content += line.toUtf8() + "\r\n";
+    return WriteFileAtomically(path, content, errorString);
+}
 
+bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *errorString)
+{
     QSaveFile file(path);
     // Never fall back to writing over the old file in place: a failure must
     // leave it as it was.

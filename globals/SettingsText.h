@@ -63,3 +63,8 @@ QString DecodeSettingsText(QByteArrayView bytes);
 // failure; errorString (when given) then tells why.
 bool WriteSettingsLines(const QString &path, const QStringList &lines,
                         QString *errorString = nullptr);
+
+// Replaces the file with the bytes in one step; on failure the file keeps
+// what it held before.
+bool WriteFileAtomically(const QString &path, const QByteArray &content,
+                         QString *errorString = nullptr);

@@ -23,6 +23,17 @@ QString desktopDir();
 QString executableFileName();
 QString removerFileName();
 
+// Makes the program start at login from the folder (created when missing):
+// copies the executable there under executableFileName() when no copy is
+// there yet, and writes what the desktop needs to start that copy when it is
+// missing. False, with the reason, when that cannot be done.
+bool addToStartup(const QString &executable, const QString &folder, QString *error);
+// The text of the entry that starts the copy at login; empty where the
+// desktop needs none.
+QByteArray startupEntry(const QString &copy);
+// The file name of that entry beside the copy; empty where there is none.
+QString startupEntryFileName();
+
 bool folderExists(const QString &path);
 bool folderWritable(const QString &path);
 // Creates the folder with its missing parents; throws FolderError.

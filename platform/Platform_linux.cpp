@@ -1,11 +1,13 @@
 #include "Platform.h"
 
 #include "Globals.h"
+#include "SettingsText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -55,6 +57,85 @@ QString executableFileName()
 QString removerFileName()
 {
     return QStringLiteral("unjot");
+}
+
+// One argument of an Exec line, quoted as the desktop entry rules ask, then
+// escaped as any string value of an entry.
+static QString execArgument(const QString &argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString quoted = argument;
+    if (std::any_of(argument.begin(), argument.end(),
+                    [](QChar c) { return reserved.contains(c); })) {
+        quoted.clear();
+        for (const QChar c : argument) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                quoted += u'\\';
+            quoted += c;
+        }
+        quoted = u'"' + quoted + u'"';
+    }
+    // A percent sign would start a field code.
+    quoted.replace(u'%', QStringLiteral("%%"));
+    // The string value level: backslashes and line breaks escaped.
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    quoted.replace(u'\n', QStringLiteral("\\n"));
+    quoted.replace(u'\t', QStringLiteral("\\t"));
+    quoted.replace(u'\r', QStringLiteral("\\r"));
+    return quoted;
+}
+
+QByteArray startupEntry(const QString &copy)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Jotbin\n"
+           "Comment=Keeps reusable pieces of text at hand for copy and paste\n"
+           "Exec=" +
+           execArgument(copy).toUtf8() +
+           "\n"
+           "Icon=jotbin\n"
+           "Terminal=false\n"
+           "Categories=Utility;\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+QString startupEntryFileName()
+{
+    return QStringLiteral("jotbin.desktop");
+}
+
+bool addToStartup(const QString &executable, const QString &folder, QString *error)
+{
+    try {
+        if (!folderExists(folder))
+            createFolder(folder);
+    } catch (const FolderError &failure) {
+        if (error)
+            *error = failure.text();
+        return false;
+    }
+    const QString copy = folder + u'/' + executableFileName();
+    if (!QFileInfo::exists(copy)) {
+        QFile source(executable);
+        if (!source.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = source.errorString();
+            return false;
+        }
+        // Written whole or not at all, and only then made a program.
+        if (!WriteFileAtomically(copy, source.readAll(), error))
+            return false;
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther);
+    }
+    // Autostart runs entries, not programs: without the entry nothing starts.
+    const QString entry = folder + u'/' + startupEntryFileName();
+    if (!QFileInfo::exists(entry))
+        return WriteFileAtomically(entry, startupEntry(copy), error);
+    return true;
 }
 
 bool folderExists(const QString &path)

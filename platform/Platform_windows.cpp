@@ -73,6 +73,38 @@ QString removerFileName()
     return QStringLiteral("Unjot.exe");
 }
 
+QByteArray startupEntry(const QString &)
+{
+    return {};
+}
+
+QString startupEntryFileName()
+{
+    return {};
+}
+
+bool addToStartup(const QString &executable, const QString &folder, QString *error)
+{
+    try {
+        if (!folderExists(folder))
+            createFolder(folder);
+    } catch (const FolderError &failure) {
+        if (error)
+            *error = failure.text();
+        return false;
+    }
+    const QString copy = folder + u'\\' + executableFileName();
+    if (GetFileAttributesW(reinterpret_cast<LPCWSTR>(copy.utf16())) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (!CopyFileW(reinterpret_cast<LPCWSTR>(executable.utf16()),
+                   reinterpret_cast<LPCWSTR>(copy.utf16()), FALSE)) {
+        if (error)
+            *error = systemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 bool folderExists(const QString &path)
 {
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.utf16()));

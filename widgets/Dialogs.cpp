@@ -1,12 +1,14 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 
 namespace Dialogs {
 
 static FileAnswer fileAnswer;
 static MessageSink messageSink;
+static ColorAnswer colorAnswer;
 
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
@@ -14,13 +16,25 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
         return fileAnswer(request);
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFileMode(request.directory ? QFileDialog::Directory : QFileDialog::AnyFile);
+    if (request.directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // Saving over a file replaces it without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> askForColor(QWidget *parent, const QColor &current)
+{
+    if (colorAnswer)
+        return colorAnswer(current);
+    const QColor chosen = QColorDialog::getColor(current, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
 }
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -42,6 +56,11 @@ void ReportError(const QString &text)
 void setFileAnswerForTesting(FileAnswer answer)
 {
     fileAnswer = std::move(answer);
+}
+
+void setColorAnswerForTesting(ColorAnswer answer)
+{
+    colorAnswer = std::move(answer);
 }
 
 void setMessageSinkForTesting(MessageSink sink)

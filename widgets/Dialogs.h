@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 
@@ -15,6 +16,7 @@ namespace Dialogs {
 struct FileRequest
 {
     bool save = false;
+    bool directory = false; // a folder is chosen, not a file
     QString title;
     QString folder;
     QString filter;        // Qt's form: "Clipboard Files (*.cpb)"
@@ -23,6 +25,9 @@ struct FileRequest
 
 // The chosen file, or nullopt when the user cancelled.
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request);
+
+// The chosen colour, starting from current, or nullopt when cancelled.
+std::optional<QColor> askForColor(QWidget *parent, const QColor &current);
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
@@ -34,7 +39,9 @@ void ReportError(const QString &text);
 // Tests put their answers here; an empty function restores the real dialogs.
 using FileAnswer = std::function<std::optional<QString>(const FileRequest &)>;
 using MessageSink = std::function<void(QMessageBox::Icon, const QString &, const QString &)>;
+using ColorAnswer = std::function<std::optional<QColor>(const QColor &)>;
 void setFileAnswerForTesting(FileAnswer answer);
+void setColorAnswerForTesting(ColorAnswer answer);
 void setMessageSinkForTesting(MessageSink sink);
 
 } // namespace Dialogs

@@ -1,10 +1,218 @@
 #include "SetConf.h"
 
+#include "ui_SetConf1.h"
+
+#include "ColorSwatch.h"
+#include "ColorValue.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "Jotbin.h"
+#include "Platform.h"
+
+#include <QApplication>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+
 TSetConf1 *SetConf1 = nullptr;
 
-TSetConf1::TSetConf1(QWidget *parent) : QDialog(parent)
+namespace {
+
+// Swatch index (1 to 11) to its colour slot.
+constexpr TColor TGlobals::*const SwatchSlots[12] = {
+    nullptr,
+    &TGlobals::MainColor,        // 1 BText1
+    &TGlobals::ToolbarColor,     // 2 BText2
+    &TGlobals::ButtonColor,      // 3 BText3
+    &TGlobals::ListColor,        // 4 BText4
+    &TGlobals::MainColorTo,      // 5 EText1
+    &TGlobals::ToolbarColorTo,   // 6 EText2
+    &TGlobals::ButtonColorTo,    // 7 EText3
+    &TGlobals::MainTextColor,    // 8 TText1
+    &TGlobals::ToolbarTextColor, // 9 TText2
+    &TGlobals::ButtonTextColor,  // 10 TText3
+    &TGlobals::ListTextColor,    // 11 TText4
+};
+
+const QString RemoveMessage = QStringLiteral(
+    "You have choosen to Remove Jotbin from Start Up. You must remove Jotbin from your Start Up "
+    "Folder by running the program - Remove Jotbin from System Start Up on the Jotbin Menu on "
+    "the Windows Start Menu.");
+
+bool blank(const QString &text)
 {
-    setObjectName(QStringLiteral("SetConf1"));
-    setWindowTitle(QStringLiteral("Set Stock Quote Options"));
-    setModal(true);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+} // namespace
+
+TSetConf1::TSetConf1(QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TSetConf1),
+      m_executablePath(QCoreApplication::applicationFilePath())
+{
+    m_ui->setupUi(this);
+    move(297, 75);
+    setFixedSize(395, 388);
+
+    for (int n = 1; n <= 11; ++n)
+        connect(swatch(n), &DblClickLineEdit::doubleClicked, this, [this, n] { GetColor(n); });
+    connect(m_ui->Text1, &DblClickLineEdit::doubleClicked, this, &TSetConf1::Text1DblClick);
+    connect(m_ui->Text2, &DblClickLineEdit::doubleClicked, this, &TSetConf1::Text2DblClick);
+    connect(m_ui->OKBtn1, &QAbstractButton::clicked, this, &TSetConf1::OKBtn1Click);
+    connect(m_ui->CancelBtn, &QAbstractButton::clicked, this, &TSetConf1::CancelBtnClick);
+    connect(m_ui->HelpBtn, &QAbstractButton::clicked, this, &TSetConf1::HelpBtnClick);
+    m_ui->OKBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+}
+
+TSetConf1::~TSetConf1() = default;
+
+ColorSwatch *TSetConf1::swatch(int n) const
+{
+    ColorSwatch *const swatches[12] = {
+        nullptr,      m_ui->BText1, m_ui->BText2, m_ui->BText3, m_ui->BText4, m_ui->EText1,
+        m_ui->EText2, m_ui->EText3, m_ui->TText1, m_ui->TText2, m_ui->TText3, m_ui->TText4,
+    };
+    return n >= 1 && n <= 11 ? swatches[n] : nullptr;
+}
+
+void TSetConf1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSetConf1::FormShow()
+{
+    GetTextColors();
+    GetOptions();
+    // The first control of the page, not the page's tab, takes the keys.
+    m_ui->CHKBOLD->setFocus();
+    for (QWidget *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
+        QPalette p = button->palette();
+        p.setColor(QPalette::ButtonText, ToQColor(AppGlobals->ButtonTextColor));
+        button->setPalette(p);
+    }
+}
+
+void TSetConf1::GetTextColors()
+{
+    for (int n = 1; n <= 11; ++n)
+        swatch(n)->setColor(AppGlobals->*SwatchSlots[n]);
+}
+
+void TSetConf1::SetTextColors()
+{
+    for (int n = 1; n <= 11; ++n)
+        AppGlobals->*SwatchSlots[n] = swatch(n)->color();
+}
+
+void TSetConf1::GetOptions()
+{
+    m_ui->Text1->setText(AppGlobals->StartupDir);
+    m_ui->Text2->setText(AppGlobals->ClipDir);
+    m_ui->CHKBOLD->setChecked(AppGlobals->BoldText);
+    m_ui->CHKSTARTUP->setChecked(AppGlobals->UseStartup);
+    StartupWasOn = AppGlobals->UseStartup;
+}
+
+void TSetConf1::GetColor(int n)
+{
+    ColorSwatch *target = swatch(n);
+    if (!target)
+        return;
+    // The dialog starts from the swatch's own colour.
+    const std::optional<QColor> chosen = Dialogs::askForColor(this, ToQColor(target->color()));
+    if (chosen)
+        target->setColor(FromQColor(*chosen));
+}
+
+void TSetConf1::Text1DblClick()
+{
+    Dialogs::FileRequest request;
+    request.directory = true;
+    request.title = QStringLiteral("StartUp");
+    request.folder = Platform::startupDir();
+    if (const std::optional<QString> folder = Dialogs::askForFile(this, request))
+        m_ui->Text1->setText(*folder);
+}
+
+void TSetConf1::Text2DblClick()
+{
+    Dialogs::FileRequest request;
+    request.folder = AppGlobals->ClipDir;
+    request.filter = QStringLiteral("Clipboard Files (*.cpb)");
+    const std::optional<QString> file = Dialogs::askForFile(this, request);
+    if (!file)
+        return;
+    // Taken at once; a Cancel of the dialog does not undo it.
+    const qsizetype last = file->lastIndexOf(Platform::pathSeparator());
+    AppGlobals->ClipDir = last < 0 ? QString() : file->left(last);
+    m_ui->Text2->setText(AppGlobals->ClipDir);
+}
+
+void TSetConf1::SetOptions()
+{
+    TGlobals &g = *AppGlobals;
+    g.StartupDir = m_ui->Text1->text();
+    g.ClipDir = m_ui->Text2->text();
+    g.UseStartup = m_ui->CHKSTARTUP->isChecked();
+    if (g.StartupDir.endsWith(Platform::pathSeparator()))
+        g.StartupDir.chop(1);
+    g.BoldText = m_ui->CHKBOLD->isChecked();
+
+    if (g.UseStartup) {
+        // Ticked with no folder given: the user's own start-at-login folder,
+        // rather than recording "on" and starting nothing.
+        if (blank(g.StartupDir))
+            g.StartupDir = Platform::startupDir();
+        // Unticked and ticked again in one run: the copy stays.
+        g.RemoveFromStartup = false;
+        // The running program is copied, wherever the data folder now is.
+        QString error;
+        if (!Platform::addToStartup(m_executablePath, g.StartupDir, &error)) {
+            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                                 tr("Jotbin could not be set to start at login from \"%1\": %2")
+                                     .arg(g.StartupDir, error));
+        }
+        g.DataDir = Platform::fixedDataDir();
+        if (!Platform::folderExists(g.DataDir))
+            Platform::createFolder(g.DataDir);
+    } else if (StartupWasOn) {
+        g.RemoveFromStartup = true;
+        Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
+                             RemoveMessage);
+        StartupWasOn = false;
+    }
+}
+
+void TSetConf1::OKBtn1Click()
+{
+    SetTextColors();
+    try {
+        SetOptions();
+    } catch (const FolderError &error) {
+        // What was stored stays; the dialog stays open for another try.
+        Dialogs::ReportError(error.text());
+        return;
+    }
+    if (Jotbin1)
+        Jotbin1->ApplyColors();
+    SaveColors();
+    accept();
+}
+
+void TSetConf1::CancelBtnClick()
+{
+    reject();
+}
+
+void TSetConf1::HelpBtnClick()
+{
+    if (Jotbin1)
+        Jotbin1->ShowHelpPage(AppGlobals->HelpDir +
+                              QStringLiteral("setting_colors_and_options.htm"));
 }

@@ -1,14 +1,53 @@
 #pragma once
 
 #include <QDialog>
+#include <QScopedPointer>
 
-// The settings dialog: colours, folders, bold type and start-at-login.
+class ColorSwatch;
+
+namespace Ui {
+class TSetConf1;
+}
+
+// The settings dialog: the eleven colours, bold type, the start-at-login and
+// clipboard folders, and start-at-login itself. It edits AppGlobals in place
+// when the user confirms with OK.
 class TSetConf1 : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TSetConf1(QWidget *parent = nullptr);
+    ~TSetConf1() override;
+
+    // Start-at-login was on when the dialog was last shown.
+    bool StartupWasOn = false;
+
+    void GetColor(int n);
+    void GetTextColors();
+    void SetTextColors();
+    void GetOptions();
+    // Throws FolderError when the fixed data folder cannot be created.
+    void SetOptions();
+
+    void FormShow();
+    void Text1DblClick();
+    void Text2DblClick();
+    void OKBtn1Click();
+    void CancelBtnClick();
+    void HelpBtnClick();
+
+    // The program that start-at-login copies; a test may point elsewhere.
+    void setExecutablePath(const QString &path) { m_executablePath = path; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ColorSwatch *swatch(int n) const;
+
+    QScopedPointer<Ui::TSetConf1> m_ui;
+    QString m_executablePath;
 };
 
 // The one settings dialog, created at start and shown modally on request.

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Start-at-login through the settings dialog, like a person: open it from the
+# Options menu, tick start-at-login with no folder typed, confirm, and find the
+# copy and a valid autostart entry in a temporary Startup folder; then start
+# that copy as a login would and see it keep its data in the fixed folder.
+# Usage: settings_startup.sh PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+programs=$1
+shots=$2
+mkdir -p "$shots"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    import -window root "$shots/settings-failure.png" 2>/dev/null || true
+    exit 1
+}
+wait_for() {
+    for _ in $(seq 50); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+mkdir -p "$work/app" "$work/home" "$work/run"
+chmod 700 "$work/run"
+cp "$programs/jotbin" "$work/app/"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+unset QT_QPA_PLATFORM
+startup=$XDG_CONFIG_HOME/autostart
+fixed=$XDG_DATA_HOME/Jotbin2
+
+"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
+pids+=($!)
+main='^Jotbin / Launch Favorites$'
+wait_for '[[ -n $(visible "$main") ]]' || fail "the main window did not appear"
+xdotool windowactivate --sync "$(visible "$main")"
+
+# Options > Set Colors, through the Edit menu and one menu to the right.
+xdotool key alt+e
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Down Return
+wait_for '[[ -n $(visible "^Set Stock Quote Options$") ]]' || fail "the settings dialog did not open"
+dialog=$(visible "^Set Stock Quote Options$")
+xdotool windowactivate --sync "$dialog"
+import -window root "$shots/settings-open.png"
+# Bold, folder, start-at-login: tick; clipboard folder, OK: press.
+xdotool key Tab Tab space Tab Tab space
+wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
+
+[[ -x $startup/jotbin ]] || fail "no program copy in $startup"
+cmp -s "$startup/jotbin" "$work/app/jotbin" || fail "the copy differs from the program"
+[[ -f $startup/jotbin.desktop ]] || fail "no autostart entry in $startup"
+desktop-file-validate "$startup/jotbin.desktop" || fail "the autostart entry is not valid"
+grep -qx "Exec=$startup/jotbin" "$startup/jotbin.desktop" || fail "the entry does not start the copy"
+[[ -f $fixed/Colors.Ini ]] || fail "the colours were not written to the fixed data folder"
+
+# Leave, then start the copy as the login would.
+xdotool windowactivate --sync "$(visible "$main")"
+xdotool key F12
+wait_for '[[ -z $(visible "$main") ]]' || fail "F12 did not end the program"
+wait "${pids[0]}" || true
+"$startup/jotbin" >"$work/copy.log" 2>&1 &
+pids+=($!)
+wait_for '[[ -n $(visible "$main") ]]' || fail "the copy started at login shows no window"
+import -window root "$shots/settings-copy-started.png"
+xdotool windowactivate --sync "$(visible "$main")"
+xdotool key alt+F4
+wait_for '[[ -f $fixed/Options.ini ]]' || fail "the copy did not keep its options in $fixed"
+[[ ! -e $startup/Options.ini ]] || fail "the copy wrote its options beside itself"
+grep -qx $'TRUE\r' "$fixed/Options.ini" || fail "start-at-login is not recorded as on"
+echo "PASS: settings and start-at-login"
