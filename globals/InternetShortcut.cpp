@@ -56,9 +56,10 @@ QString ShortcutAddress(QByteArrayView content, ShortcutKind kind, bool *isLink)
     bool haveUrl = false;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
+        // CR LF, LF or a CR alone end a line: an address never spans two.
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
         const QString line = DecodeSettingsText(bytes.sliced(start, end - start)).trimmed();
         start = end + 1;
 

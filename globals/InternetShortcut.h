@@ -6,7 +6,7 @@
 // Favourites on disk: a Windows Internet shortcut (".url": an [InternetShortcut]
 // section with a URL= line) or a freedesktop link (".desktop": Type=Link with
 // a URL= line). Read line by line, tolerantly: CR LF or LF, a byte-order mark,
-// blanks around "=", other sections and keys, comments. Unlike an INI reader
+// a CR alone, blanks around "=", other sections and keys, comments. Unlike an INI reader
 // it keeps "," and ";" inside the address.
 enum class ShortcutKind { InternetShortcut, DesktopLink };
 

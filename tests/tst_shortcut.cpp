@@ -38,6 +38,9 @@ void TestShortcut::address_data()
         << QByteArray("[DEFAULT]\nBASEURL=https://wrong/\n[InternetShortcut]\nIconIndex=1\n"
                       "url=https://right/\n[Other]\nURL=https://wrong2/\n")
         << false << u"https://right/"_s << true;
+    QTest::newRow("url, a CR alone ends a line")
+        << QByteArray("[InternetShortcut]\rURL=https://a.org/\rIconIndex=1") << false
+        << u"https://a.org/"_s << true;
     QTest::newRow("url, no URL line")
         << QByteArray("[InternetShortcut]\nIconIndex=1\n") << false << QString() << true;
     QTest::newRow("url, empty file") << QByteArray() << false << QString() << true;
