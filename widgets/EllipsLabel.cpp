@@ -56,3 +56,9 @@ void EllipsLabel::paintEvent(QPaintEvent *event)
                          lines[i]);
     }
 }
+
+void EllipsLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}

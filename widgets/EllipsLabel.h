@@ -18,6 +18,10 @@ public:
     void setTransparent(bool transparent) { setAutoFillBackground(!transparent); }
     void setFontColor(TColor color);
 
+signals:
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };

@@ -4,6 +4,8 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 GlowButton::GlowButton(QWidget *parent) : QAbstractButton(parent)
 {
@@ -91,6 +93,13 @@ void GlowButton::paintEvent(QPaintEvent *)
     if (m_hot || isDown() || isChecked()) {
         painter.setPen(ToQColor(border));
         painter.drawRoundedRect(face, 2, 2);
+    }
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 
     QRect content = rect().adjusted(4, 2, -4, -2);

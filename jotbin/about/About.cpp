@@ -1,9 +1,148 @@
 #include "About.h"
 
+#include "ui_About1.h"
+
+#include "ColorValue.h"
+#include "Globals.h"
+#include "Jotbin.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QShowEvent>
+#include <QUrl>
+
 TAbout1 *About1 = nullptr;
 
-TAbout1::TAbout1(QWidget *parent) : QWidget(parent, Qt::Window)
+TAbout1::TAbout1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(new Ui::TAbout1)
 {
-    setObjectName(QStringLiteral("About1"));
-    setWindowTitle(QStringLiteral("About Jotbin"));
+    m_ui->setupUi(this);
+    move(500, 50);
+    setFixedSize(303, 382);
+    m_ui->Label1->setText(QStringLiteral("Jotbin " JOTBIN_VERSION));
+    m_ui->Label1->setTransparent(true);
+    m_ui->Label2->setTransparent(true);
+
+    // The form's own appearance values; InitColors sets the normal colours.
+    for (GlowButton *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
+        Appearance a = button->appearance();
+        a.BorderColorHot = 10079963;
+        a.ColorHot = 15465983;
+        a.ColorHotTo = 11332863;
+        a.ColorDown = 16111818;
+        a.ColorDownTo = 16367008;
+        a.ColorDisabled = 15921906;
+        a.ColorDisabledTo = 15921906;
+        a.ColorMirrorHot = 5888767;
+        a.ColorMirrorHotTo = 10807807;
+        a.ColorMirrorDown = 946929;
+        a.ColorMirrorDownTo = 5021693;
+        a.ColorMirrorDisabled = 11974326;
+        a.ColorMirrorDisabledTo = 15921906;
+        button->setAppearance(a);
+        // Unlike the main window's toolbar, these buttons take the focus.
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+    QPalette calendar = m_ui->MonthCalendar1->palette();
+    calendar.setColor(QPalette::Highlight, QColor(0, 128, 128)); // teal
+    calendar.setColor(QPalette::HighlightedText, Qt::white);
+    m_ui->MonthCalendar1->setPalette(calendar);
+
+    connect(m_ui->OKBtn1, &QAbstractButton::clicked, this, &TAbout1::OKBtn1Click);
+    connect(m_ui->CancelBtn, &QAbstractButton::clicked, this, &TAbout1::CancelBtnClick);
+    connect(m_ui->HelpBtn, &QAbstractButton::clicked, this, &TAbout1::HelpBtnClick);
+    connect(m_ui->Label1, &EllipsLabel::doubleClicked, this, &TAbout1::Label1DblClick);
+}
+
+TAbout1::~TAbout1() = default;
+
+QString TAbout1::webAddress()
+{
+    return QStringLiteral(JOTBIN_WEB_ADDRESS);
+}
+
+void TAbout1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAbout1::FormShow()
+{
+    const QDate today = QDate::currentDate();
+    m_ui->MonthCalendar1->setSelectedDate(today);
+    m_ui->MonthCalendar1->setCurrentPage(today.year(), today.month());
+    InitColors();
+    m_ui->OKBtn1->setFocus();
+}
+
+void TAbout1::InitColors()
+{
+    const TGlobals &g = *AppGlobals;
+    QPalette window = palette();
+    window.setColor(QPalette::Window, ToQColor(g.MainColor));
+    window.setColor(QPalette::WindowText, ToQColor(g.MainTextColor));
+    setPalette(window);
+
+    m_ui->Frame1->Color = g.MainColor;
+    m_ui->Frame1->ColorTo = g.MainColorTo;
+    m_ui->Frame1->update();
+
+    QPalette calendar = m_ui->MonthCalendar1->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::AlternateBase})
+        calendar.setColor(role, ToQColor(g.MainColor));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        calendar.setColor(role, ToQColor(g.MainTextColor));
+    m_ui->MonthCalendar1->setPalette(calendar);
+
+    m_ui->Label1->setFontColor(g.MainTextColor);
+    m_ui->Label2->setFontColor(g.MainTextColor);
+
+    // The lower half runs back from the end colour to the start colour.
+    for (GlowButton *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
+        Appearance a = button->appearance();
+        a.Color = g.ButtonColor;
+        a.ColorTo = g.ButtonColorTo;
+        a.ColorMirror = g.ButtonColorTo;
+        a.ColorMirrorTo = g.ButtonColor;
+        button->setAppearance(a);
+        button->setFontColor(g.ButtonTextColor);
+    }
+
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
+          static_cast<QWidget *>(m_ui->OKBtn1), static_cast<QWidget *>(m_ui->CancelBtn),
+          static_cast<QWidget *>(m_ui->HelpBtn)}) {
+        QFont font = widget->font();
+        font.setBold(g.BoldText);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        widget->setFont(font);
+    }
+}
+
+void TAbout1::OKBtn1Click()
+{
+    close();
+}
+
+void TAbout1::CancelBtnClick()
+{
+    close();
+}
+
+void TAbout1::HelpBtnClick()
+{
+    if (Jotbin1)
+        Jotbin1->ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("about_jotbin.htm"));
+}
+
+void TAbout1::Label1DblClick()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QDesktopServices::openUrl(QUrl(webAddress()));
+    QGuiApplication::restoreOverrideCursor();
 }

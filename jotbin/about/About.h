@@ -1,14 +1,39 @@
 #pragma once
 
+#include <QScopedPointer>
 #include <QWidget>
 
-// The About window: the product line, a calendar and the maker's web page.
+namespace Ui {
+class TAbout1;
+}
+
+// The About window: the product line, what the program does, a calendar on
+// today's date, and OK, Cancel and Help. Shown without being modal; closing
+// it hides it for the next show.
 class TAbout1 : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TAbout1(QWidget *parent = nullptr);
+    ~TAbout1() override;
+
+    void InitColors();
+
+    void FormShow();
+    void OKBtn1Click();
+    void CancelBtnClick();
+    void HelpBtnClick();
+    void Label1DblClick();
+
+    // The product's web page, opened by a double-click on the product line.
+    static QString webAddress();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QScopedPointer<Ui::TAbout1> m_ui;
 };
 
 // The one About window, created at start and shown on request.

@@ -1,7 +1,64 @@
 #pragma once
 
-class QWidget;
+#include <QScopedPointer>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class TMDIChild9;
+}
+
+// The help viewer: a stay-on-top window with a browser on the program's help
+// pages, four buttons (back, forward, home, search) and a search panel with
+// the help topics. It frees itself when closed; at most one exists.
+class TMDIChild9 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMDIChild9(QWidget *parent = nullptr);
+    ~TMDIChild9() override;
+
+    bool SearchShown = false;
+    // Row r, cell 0: the page of topic r. The other cells stay empty.
+    QString TopicPages[201][41];
+
+    void NewPage();
+    void InitTopicPages();
+
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void TBackBtnClick();
+    void TfrwdBtnClick();
+    void THomeBtnClick();
+    void TFindBtnClick();
+    void ListBox1DblClick();
+    void CMBINDEXChange(const QString &text);
+    void CMBINDEXKeyDown(int key);
+    void WebBrowser1NavigateComplete2(const QString &url);
+    bool WebBrowser1DragOver(QObject *source) const;
+    void WebBrowser1DragDrop(QObject *source, const QPoint &position);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Navigates, sending a refusal to the program's error reporter.
+    void navigate(const QString &path);
+    void loadFindGlyph(const QString &name);
+
+    QScopedPointer<Ui::TMDIChild9> m_ui;
+};
+
+// The address of the navigation the browser last reported complete; one for
+// the program, seen by the next viewer too.
+extern QString LastUrl;
 
 // Creates and shows the help viewer at AppGlobals->HelpPage. The viewer frees
-// itself when closed. Null while the program has no viewer to show.
+// itself when closed.
 QWidget *CreateHelpViewer();

@@ -1,6 +1,8 @@
 // Pictures of the main window to look at: the default scheme on a light and a
 // dark desktop, a bright scheme in bold, and favorites mode with an open menu.
 // Usage: jotbin_shots FOLDER  (run inside an X session; see tests/shots/make)
+#include "About.h"
+#include "ChildWin9.h"
 #include "Globals.h"
 #include "Jotbin.h"
 #include "ShellList.h"
@@ -122,5 +124,42 @@ int main(int argc, char *argv[])
         SetDefaultColors();
         window.ApplyColors();
     });
+    // The help viewer on the contents, with its search panel open.
+    {
+        QApplication::setPalette(QPalette());
+        SetDefaultColors();
+        AppGlobals->HelpDir = QStringLiteral(JOTBIN_SOURCE_DIR "/HELP/");
+        AppGlobals->DataDir = QStringLiteral(JOTBIN_SOURCE_DIR);
+        AppGlobals->HelpPage = AppGlobals->HelpDir + QStringLiteral("index.htm");
+        AppGlobals->HelpLeft = 40;
+        AppGlobals->HelpTop = 40;
+        AppGlobals->HelpWidth = 700;
+        AppGlobals->HelpHeight = 480;
+        auto *viewer = static_cast<TMDIChild9 *>(CreateHelpViewer());
+        ok = QTest::qWaitForWindowExposed(viewer) && ok;
+        viewer->TFindBtnClick();
+        viewer->CMBINDEXChange(QStringLiteral("sav"));
+        ok = save(*viewer, out + QStringLiteral("/help-viewer.png")) && ok;
+        viewer->close();
+    }
+    // The About window in the default scheme and in a custom one.
+    for (const bool custom : {false, true}) {
+        SetDefaultColors();
+        AppGlobals->BoldText = custom;
+        if (custom) {
+            AppGlobals->MainColor = 0x00E0FFFF;
+            AppGlobals->MainColorTo = 0x0000A5FF;
+            AppGlobals->MainTextColor = 0x00800000;
+            AppGlobals->ButtonColor = 0x00C0FFC0;
+            AppGlobals->ButtonColorTo = 0x00008000;
+            AppGlobals->ButtonTextColor = 0x00400040;
+        }
+        TAbout1 about;
+        about.show();
+        ok = QTest::qWaitForWindowExposed(&about) && ok;
+        ok = save(about, out + (custom ? QStringLiteral("/about-custom.png")
+                                       : QStringLiteral("/about-default.png"))) &&
+             ok;
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,309 @@
+// The help viewer: showing pages, its geometry, the search panel and topic
+// list, and the help pages that ship with the program.
+#include "ChildWin9.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "HelpBrowser.h"
+#include "Jotbin.h"
+#include "TrayIcon.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const Pages[] = {"index.htm", "about_jotbin.htm", "setting_colors_and_options.htm",
+                             "using_jotbin.htm", "getting_started_with_jotbin.htm"};
+
+} // namespace
+
+class TestHelpViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clamps_data();
+    void clamps();
+    void search_data();
+    void search();
+    void enterAppends();
+    void topics_data();
+    void topics();
+    void pageWhileOpen();
+    void backAtStartAndHome();
+    void missingPage();
+    void dropPanel();
+    void closeKeepsGeometry();
+    void findButtonPictures();
+    void shippedPagesLink();
+
+private:
+    TMDIChild9 *open(const QString &page = u"index.htm"_s);
+    template <typename T> T *get(const char *name) const
+    {
+        return m_viewer->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString text() const { return get<HelpBrowser>("WebBrowser1")->toPlainText(); }
+
+    QTemporaryDir m_dir;
+    QPointer<TMDIChild9> m_viewer;
+    QStringList m_messages;
+};
+
+void TestHelpViewer::initTestCase()
+{
+    QApplication::setApplicationName(u"Jotbin"_s);
+    Dialogs::setMessageSinkForTesting(
+        [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; });
+    QVERIFY(QDir().mkpath(m_dir.filePath(u"HELP"_s)));
+    for (const char *page : Pages) {
+        QFile file(m_dir.filePath(u"HELP/"_s + QString::fromLatin1(page)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Page " + QByteArray(page) +
+                   "</h1>"
+                   "<p><a href=\"using_jotbin.htm\">using</a></p></body></html>");
+    }
+}
+
+void TestHelpViewer::init()
+{
+    *AppGlobals = TGlobals();
+    AppGlobals->DataDir = m_dir.path();
+    AppGlobals->HelpDir = m_dir.filePath(u"HELP"_s) + u'/';
+    AppGlobals->HelpLeft = 543;
+    AppGlobals->HelpTop = 10;
+    AppGlobals->HelpHeight = 350;
+    AppGlobals->HelpWidth = 450;
+    m_messages.clear();
+}
+
+void TestHelpViewer::cleanup()
+{
+    delete m_viewer;
+}
+
+TMDIChild9 *TestHelpViewer::open(const QString &page)
+{
+    AppGlobals->HelpPage = AppGlobals->HelpDir + page;
+    m_viewer = static_cast<TMDIChild9 *>(CreateHelpViewer());
+    return m_viewer;
+}
+
+void TestHelpViewer::clamps_data()
+{
+    QTest::addColumn<QList<int>>("saved"); // left, top, height, width
+    QTest::addColumn<QList<int>>("used");
+    QTest::newRow("at the limits")
+        << QList<int>{1000, 1000, 2000, 2000} << QList<int>{1000, 1000, 2000, 2000};
+    QTest::newRow("one past") << QList<int>{1001, 1001, 2001, 2001}
+                              << QList<int>{100, 100, 250, 250};
+    QTest::newRow("mixed") << QList<int>{1001, 50, 2000, 2001} << QList<int>{100, 50, 2000, 250};
+    QTest::newRow("negatives") << QList<int>{-40, -30, 300, 400} << QList<int>{-40, -30, 300, 400};
+}
+
+void TestHelpViewer::clamps()
+{
+    QFETCH(QList<int>, saved);
+    QFETCH(QList<int>, used);
+    AppGlobals->HelpLeft = saved[0];
+    AppGlobals->HelpTop = saved[1];
+    AppGlobals->HelpHeight = saved[2];
+    AppGlobals->HelpWidth = saved[3];
+    open();
+    const TGlobals &g = *AppGlobals;
+    QCOMPARE((QList<int>{g.HelpLeft, g.HelpTop, g.HelpHeight, g.HelpWidth}), used);
+    QCOMPARE(m_viewer->size(), QSize(used[3], used[2]));
+    QVERIFY(g.HelpOpen);
+    QVERIFY(!m_viewer->SearchShown);
+}
+
+void TestHelpViewer::search_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::newRow("set") << u"set"_s << 4;
+    QTest::newRow("setti") << u"setti"_s << 5;
+    QTest::newRow("SAV") << u"SAV"_s << 3;
+    QTest::newRow("x") << u"x"_s << 1;
+    QTest::newRow("cleared") << QString() << 0;
+    QTest::newRow("longer than every caption")
+        << u"Set Clipboard File to Initially Load and more"_s << 1;
+    QTest::newRow("only ASCII letters change case") << u"ABOUT JOTBIN"_s << 0;
+}
+
+void TestHelpViewer::search()
+{
+    QFETCH(QString, typed);
+    open();
+    auto *list = get<QListWidget>("ListBox1");
+    QCOMPARE(list->count(), 6);
+    QCOMPARE(list->item(4)->text(), u"Set Clipboard File to Initially Load"_s);
+    list->setCurrentRow(1);
+    m_viewer->CMBINDEXChange(typed);
+    QTEST(list->currentRow(), "row");
+}
+
+void TestHelpViewer::enterAppends()
+{
+    open();
+    m_viewer->TFindBtnClick();
+    auto *box = get<QComboBox>("CMBINDEX");
+    QTest::keyClicks(box->lineEdit(), u"abc"_s);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    box->lineEdit()->clear();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    QCOMPARE(items, (QStringList{u"abc"_s, u"abc"_s, QString()}));
+}
+
+void TestHelpViewer::topics_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("0") << 0 << u"about_jotbin.htm"_s;
+    for (int row : {1, 4, 5})
+        QTest::addRow("%d", row) << row << u"setting_colors_and_options.htm"_s;
+    for (int row : {2, 3})
+        QTest::addRow("%d", row) << row << u"using_jotbin.htm"_s;
+}
+
+void TestHelpViewer::topics()
+{
+    QFETCH(int, row);
+    QFETCH(QString, page);
+    open();
+    get<QListWidget>("ListBox1")->setCurrentRow(row);
+    m_viewer->ListBox1DblClick();
+    QCOMPARE(LastUrl, AppGlobals->HelpDir + page);
+    QVERIFY(text().contains(page));
+    QCOMPARE(AppGlobals->HelpPage, AppGlobals->HelpDir + u"index.htm"_s);
+}
+
+void TestHelpViewer::pageWhileOpen()
+{
+    open(u"getting_started_with_jotbin.htm"_s);
+    const QString caption =
+        u"Help with "_s + AppGlobals->HelpDir + u"getting_started_with_jotbin"_s;
+    QCOMPARE(m_viewer->windowTitle(), caption);
+    // Reported as asked: no second navigation at the next activation.
+    QCOMPARE(LastUrl, AppGlobals->HelpPage);
+    QSignalSpy navigations(get<HelpBrowser>("WebBrowser1"), &HelpBrowser::navigateComplete);
+    m_viewer->FormActivate();
+    QCOMPARE(navigations.size(), 0);
+
+    // Another page asked for while the viewer is open: shown, caption kept.
+    AppGlobals->HelpPage = AppGlobals->HelpDir + u"about_jotbin.htm"_s;
+    m_viewer->FormActivate();
+    QVERIFY(text().contains(u"about_jotbin.htm"_s));
+    QCOMPARE(m_viewer->windowTitle(), caption);
+}
+
+void TestHelpViewer::backAtStartAndHome()
+{
+    open(u"about_jotbin.htm"_s);
+    m_viewer->TBackBtnClick();
+    m_viewer->TfrwdBtnClick();
+    QVERIFY(text().contains(u"about_jotbin.htm"_s));
+    QVERIFY(m_messages.isEmpty());
+
+    // Home asks for "Index.htm"; the folder has it as "index.htm".
+    m_viewer->THomeBtnClick();
+    QVERIFY(text().contains(u"Page index.htm"_s));
+    QCOMPARE(LastUrl, AppGlobals->HelpDir + u"Index.htm"_s);
+    m_viewer->TBackBtnClick();
+    QVERIFY(text().contains(u"about_jotbin.htm"_s));
+    m_viewer->TfrwdBtnClick();
+    QVERIFY(text().contains(u"Page index.htm"_s));
+}
+
+void TestHelpViewer::missingPage()
+{
+    open(u"no_such_page.htm"_s);
+    QVERIFY(text().contains(u"Page not found"_s));
+    QVERIFY(text().contains(u"no_such_page.htm"_s));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHelpViewer::dropPanel()
+{
+    open();
+    auto *panel = get<QWidget>("Panel1");
+    QVERIFY(!panel->isVisible());
+    QVERIFY(m_viewer->WebBrowser1DragOver(panel));
+    QVERIFY(!m_viewer->WebBrowser1DragOver(get<QWidget>("ListBox1")));
+    const QPoint before = panel->pos();
+    m_viewer->WebBrowser1DragDrop(get<QWidget>("ToolBar1"), QPoint(300, 120));
+    QCOMPARE(panel->pos(), before);
+    m_viewer->WebBrowser1DragDrop(panel, QPoint(300, 120));
+    QCOMPARE(panel->pos(), QPoint(300, 120));
+}
+
+void TestHelpViewer::closeKeepsGeometry()
+{
+    open();
+    m_viewer->resize(500, 320);
+    m_viewer->close();
+    QTRY_VERIFY(m_viewer.isNull());
+    QVERIFY(!AppGlobals->HelpOpen);
+    QCOMPARE(AppGlobals->HelpWidth, 500);
+    QCOMPARE(AppGlobals->HelpHeight, 320);
+    open();
+    QCOMPARE(m_viewer->size(), QSize(500, 320));
+}
+
+void TestHelpViewer::findButtonPictures()
+{
+    // No Bmps folder in the data folder: the program's own pictures.
+    open();
+    auto *find = get<QAbstractButton>("TFindBtn");
+    m_viewer->TFindBtnClick();
+    QVERIFY(m_viewer->SearchShown);
+    QVERIFY(get<QWidget>("Panel1")->isVisible());
+    QVERIFY(!find->icon().isNull());
+    m_viewer->TFindBtnClick();
+    QVERIFY(!m_viewer->SearchShown);
+    QVERIFY(!get<QWidget>("Panel1")->isVisible());
+    QVERIFY(!find->icon().isNull());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHelpViewer::shippedPagesLink()
+{
+    // Every page the program asks for is there, and every link between the
+    // pages and to their pictures leads somewhere.
+    const QDir help(QStringLiteral(JOTBIN_SOURCE_DIR "/HELP"));
+    for (const char *page : Pages)
+        QVERIFY2(help.exists(QString::fromLatin1(page)), page);
+    const QRegularExpression link(uR"((?:href|src)\s*=\s*"([^"#:]+)(?:#[^"]*)?")"_s);
+    for (const QString &name : help.entryList({u"*.htm"_s})) {
+        QFile file(help.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto match = link.globalMatch(html); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            QVERIFY2(QFileInfo::exists(help.filePath(target)),
+                     qPrintable(name + u" links to a missing "_s + target));
+        }
+    }
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCalendarWidget>
+
+// A month calendar whose days of the neighbouring months are shown in grey.
+class MonthCalendar : public QCalendarWidget
+{
+    Q_OBJECT
+
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
+};
