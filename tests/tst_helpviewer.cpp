@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -50,6 +51,8 @@ private slots:
     void dropPanel();
     void closeKeepsGeometry();
     void findButtonPictures();
+    void webLinksGoToTheBrowser();
+    void oneViewerThroughMainWindow();
     void shippedPagesLink();
 
 private:
@@ -283,6 +286,61 @@ void TestHelpViewer::findButtonPictures()
     QVERIFY(!get<QWidget>("Panel1")->isVisible());
     QVERIFY(!find->icon().isNull());
     QVERIFY(m_messages.isEmpty());
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void TestHelpViewer::webLinksGoToTheBrowser()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(u"https"_s, &catcher, "open");
+    open();
+    auto *browser = get<HelpBrowser>("WebBrowser1");
+    emit browser->anchorClicked(QUrl(u"https://example.org/page"_s));
+    QDesktopServices::unsetUrlHandler(u"https"_s);
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(u"https://example.org/page"_s)});
+    QVERIFY(text().contains(u"Page index.htm"_s));
+
+    // A local link is followed inside the viewer.
+    emit browser->anchorClicked(QUrl(u"using_jotbin.htm"_s));
+    QVERIFY(text().contains(u"Page using_jotbin.htm"_s));
+    QCOMPARE(LastUrl, AppGlobals->HelpDir + u"using_jotbin.htm"_s);
+}
+
+void TestHelpViewer::oneViewerThroughMainWindow()
+{
+    TrayIcon::setAvailableForTesting(true);
+    {
+        TJotbin1 window;
+        window.ShowHelpPage(AppGlobals->HelpDir + u"index.htm"_s);
+        const auto count = [] {
+            int n = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                n += qobject_cast<TMDIChild9 *>(widget) && widget->isVisible();
+            return n;
+        };
+        QCOMPARE(count(), 1);
+        window.ShowHelpPage(AppGlobals->HelpDir + u"about_jotbin.htm"_s);
+        QCOMPARE(count(), 1);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *viewer = qobject_cast<TMDIChild9 *>(widget)) {
+                viewer->FormActivate();
+                QVERIFY(viewer->findChild<HelpBrowser *>()->toPlainText().contains(
+                    u"about_jotbin.htm"_s));
+                viewer->close();
+            }
+        }
+    }
+    TrayIcon::setAvailableForTesting(std::nullopt);
 }
 
 void TestHelpViewer::shippedPagesLink()
