@@ -83,6 +83,8 @@ private slots:
     void closeHidesWithTray();
     void closeMinimisesWithoutTray();
     void toolbarMenu();
+    void exitStartsRemover();
+    void exitWithoutRemover();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -570,6 +572,38 @@ void TestMainWindow::toolbarMenu()
     cut->setChecked(false);
     showWindow();
     QVERIFY(!m_window->findChild<QWidget *>(u"TCutBtn"_s)->isVisible());
+}
+
+void TestMainWindow::exitStartsRemover()
+{
+    // A stand-in for the remover, beside the data, that notes its arguments.
+    const QString notes = m_dir.filePath(u"arguments"_s);
+    const QString remover = appDir() + u"/unjot"_s;
+    writeFile(remover, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" +
+                           QFile::encodeName(notes) + "\"\n");
+    QFile::setPermissions(remover, QFile::permissions(remover) | QFile::ExeOwner);
+    showWindow();
+    AppGlobals->RemoveFromStartup = true;
+    AppGlobals->StartupDir = u"/home/u/my start; rm -rf x"_s;
+    m_window->Exit1Click();
+    QTRY_COMPARE(readFile(notes), QByteArray("[/home/u/my start; rm -rf x/jotbin]\n"));
+    QVERIFY(QFile::exists(optionsPath()));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindow::exitWithoutRemover()
+{
+    // Nowhere to be found, not even on the PATH: the user is told.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir.filePath(u"empty"_s)));
+    showWindow();
+    AppGlobals->RemoveFromStartup = true;
+    AppGlobals->StartupDir = u"/home/u/.config/autostart"_s;
+    m_window->Exit1Click();
+    qputenv("PATH", path);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(u"/home/u/.config/autostart/jotbin"_s),
+             qPrintable(m_messages[0].text));
 }
 
 QTEST_MAIN(TestMainWindow)

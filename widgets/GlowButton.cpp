@@ -3,6 +3,7 @@
 #include "ColorValue.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -51,6 +52,19 @@ void GlowButton::leaveEvent(QEvent *event)
     m_hot = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void GlowButton::keyPressEvent(QKeyEvent *event)
+{
+    // A focused button takes Enter as well as the space bar, as a dialog's
+    // buttons do.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void GlowButton::paintEvent(QPaintEvent *)

@@ -21,10 +21,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -297,6 +300,46 @@ void TJotbin1::FormClose()
 {
     storeGeometry();
     SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    if (AppGlobals->RemoveFromStartup)
+        startRemover();
+}
+
+QString TJotbin1::removerPath() const
+{
+    const QChar separator = Platform::pathSeparator();
+    const QString name = Platform::removerFileName();
+    // Beside the data; beside this program; in the program folder that holds
+    // the help pages (an installed program's data folder is elsewhere); on
+    // the PATH.
+    QStringList candidates{AppGlobals->DataDir + separator + name,
+                           QFileInfo(m_executablePath).absolutePath() + separator + name};
+    QString help = AppGlobals->HelpDir;
+    if (help.endsWith(separator))
+        help.chop(1);
+    if (!help.isEmpty())
+        candidates << QFileInfo(help).absolutePath() + separator + name;
+    for (const QString &candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+void TJotbin1::startRemover()
+{
+    const QString copy =
+        AppGlobals->StartupDir + Platform::pathSeparator() + Platform::executableFileName();
+    const QString remover = removerPath();
+    // An argument list, never a command line for a shell.
+    if (!remover.isEmpty() && QProcess::startDetached(remover, {copy}))
+        return;
+    Dialogs::showMessage(
+        this, QMessageBox::Warning, QApplication::applicationName(),
+        tr("Jotbin could not start %1, the program that removes it from start-up. The copy "
+           "that starts at login lies at \"%2\"; delete it, and \"%3\" beside it, to stop "
+           "Jotbin starting at login.")
+            .arg(Platform::removerFileName(), copy, Platform::startupEntryFileName()));
 }
 
 void TJotbin1::LMDTrayIcon1Click()

@@ -82,6 +82,8 @@ private:
     bool fieldsModified() const;
     void markFieldsSaved();
     void storeGeometry();
+    QString removerPath() const;
+    void startRemover();
     void applyFieldColors();
     void keepOnScreen();
     void layoutDockPanel();

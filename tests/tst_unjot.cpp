@@ -1,0 +1,248 @@
+// The remover: its data folder, what OK deletes and how Options.ini is
+// rewritten, and the folders it refuses.
+#include "Dialogs.h"
+#include "Globals.h"
+#include "RemoveStartUp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray Options("120\r\n90\r\n400\r\n600\r\n/c/last.cpb\r\n/s\r\n/c\r\n/h/\r\nTRUE\r\n");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+class TestUnjot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dataFolder_data();
+    void dataFolder();
+    void removesCopyAndEntry();
+    void noCopyChangesNothing();
+    void missingOptionsWrittenNew();
+    void damagedOptionsLeftAlone();
+    void deletionFailing();
+    void folderOutsideRefused();
+    void subfolderAccepted();
+    void cancelledDialog();
+
+private:
+    void run(const QList<std::optional<QString>> &answers);
+    QString startup() const { return m_dir.filePath(u"config/autostart"_s); }
+    QString fixed() const { return m_dir.filePath(u"share/Jotbin2"_s); }
+    QString tools() const { return m_dir.filePath(u"tools"_s); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TUnjotUp1> m_window;
+    QStringList m_messages;
+};
+
+void TestUnjot::initTestCase()
+{
+    QApplication::setApplicationName(u"Remove Jotbin from Startup Folder"_s);
+    Dialogs::setMessageSinkForTesting(
+        [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; });
+}
+
+void TestUnjot::init()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(startup()));
+    QVERIFY(QDir().mkpath(fixed()));
+    QVERIFY(QDir().mkpath(tools()));
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(u"config"_s)));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
+    writeFile(startup() + u"/jotbin"_s, "the copy");
+    writeFile(startup() + u"/jotbin.desktop"_s, "[Desktop Entry]\n");
+    writeFile(fixed() + u"/Options.ini"_s, Options);
+    *AppGlobals = TGlobals();
+    StartupCopyPath.clear();
+    m_messages.clear();
+}
+
+void TestUnjot::cleanup()
+{
+    m_window.reset();
+    Dialogs::setFileAnswerForTesting({});
+    setImmutable(startup(), false);
+}
+
+// Shows the window, answering the folder dialog in turn, and presses OK.
+void TestUnjot::run(const QList<std::optional<QString>> &answers)
+{
+    auto remaining = std::make_shared<QList<std::optional<QString>>>(answers);
+    Dialogs::setFileAnswerForTesting([this, remaining](const Dialogs::FileRequest &request) {
+        [&] {
+            QVERIFY(request.directory);
+            QCOMPARE(request.title, u"Click on StartUp Folder"_s);
+            QCOMPARE(request.folder, startup());
+        }();
+        return remaining->isEmpty() ? std::nullopt : remaining->takeFirst();
+    });
+    m_window = std::make_unique<TUnjotUp1>();
+    m_window->setExecutablePath(tools() + u"/unjot"_s);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *label = m_window->findChild<QLabel *>(u"Label2"_s);
+    QCOMPARE(label->text(), StartupCopyPath);
+    QCOMPARE(label->height(), 85);
+    QCOMPARE(label->width(), m_window->width() - 80);
+    m_window->OKBtnClick();
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestUnjot::dataFolder_data()
+{
+    QTest::addColumn<bool>("fixedExists");
+    QTest::newRow("fixed folder there") << true;
+    QTest::newRow("no fixed folder") << false;
+}
+
+void TestUnjot::dataFolder()
+{
+    QFETCH(bool, fixedExists);
+    if (!fixedExists)
+        QDir(fixed()).removeRecursively();
+    writeFile(tools() + u"/Options.ini"_s, Options);
+    run({startup()});
+    QCOMPARE(AppGlobals->DataDir, fixedExists ? fixed() : tools());
+    const QString used = (fixedExists ? fixed() : tools()) + u"/Options.ini"_s;
+    QVERIFY(readFile(used).endsWith("\r\nFALSE\r\n"));
+    // The remover creates no folder.
+    QCOMPARE(QFileInfo::exists(fixed()), fixedExists);
+}
+
+void TestUnjot::removesCopyAndEntry()
+{
+    run({startup()});
+    QCOMPARE(StartupCopyPath, startup() + u"/jotbin"_s);
+    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(!QFile::exists(startup() + u"/jotbin.desktop"_s));
+    QByteArray expected = Options;
+    expected.replace("TRUE\r\n", "FALSE\r\n");
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), expected);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestUnjot::noCopyChangesNothing()
+{
+    QFile::remove(startup() + u"/jotbin"_s);
+    run({startup()});
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+    QVERIFY(QFile::exists(startup() + u"/jotbin.desktop"_s));
+}
+
+void TestUnjot::missingOptionsWrittenNew()
+{
+    QFile::remove(fixed() + u"/Options.ini"_s);
+    run({startup()});
+    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s),
+             QByteArray("0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\nFALSE\r\n"));
+}
+
+void TestUnjot::damagedOptionsLeftAlone()
+{
+    QByteArray damaged = Options;
+    damaged.replace("400", "four hundred");
+    writeFile(fixed() + u"/Options.ini"_s, damaged);
+    run({startup()});
+    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), damaged);
+}
+
+void TestUnjot::deletionFailing()
+{
+    if (::geteuid() != 0)
+        QSKIP("the folder is made immutable as root");
+    if (!setImmutable(startup(), true))
+        QSKIP("this file system has no immutable flag");
+    run({startup()});
+    setImmutable(startup(), false);
+    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(startup() + u"/jotbin"_s), qPrintable(m_messages[0]));
+}
+
+void TestUnjot::folderOutsideRefused()
+{
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeFile(elsewhere + u"/jotbin"_s, "someone else's program");
+    // Refused, the dialog asks again; then the user gives up.
+    run({elsewhere, m_dir.path(), std::nullopt});
+    QCOMPARE(StartupCopyPath, QString());
+    QVERIFY(QFile::exists(elsewhere + u"/jotbin"_s));
+    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+}
+
+void TestUnjot::subfolderAccepted()
+{
+    QVERIFY(QDir().mkpath(startup() + u"/sub"_s));
+    writeFile(startup() + u"/sub/jotbin"_s, "a copy below");
+    run({startup() + u"/sub"_s});
+    QCOMPARE(StartupCopyPath, startup() + u"/sub/jotbin"_s);
+    QVERIFY(!QFile::exists(startup() + u"/sub/jotbin"_s));
+    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+}
+
+void TestUnjot::cancelledDialog()
+{
+    run({std::nullopt});
+    QCOMPARE(StartupCopyPath, QString());
+    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+}
+
+QTEST_MAIN(TestUnjot)
+#include "tst_unjot.moc"

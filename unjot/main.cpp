@@ -1,0 +1,15 @@
+// Unjot's entry: one window that takes Jotbin out of the programs started at
+// login. The command line is not read.
+#include "RemoveStartUp.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Remove Jotbin from Startup Folder"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("unjot"));
+    TUnjotUp1 window;
+    window.show();
+    return app.exec();
+}
