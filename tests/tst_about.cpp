@@ -14,28 +14,13 @@
 #include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "UrlCatcher.h"
 #include <QUrl>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-    bool cursorWasBusy = false;
-
-public slots:
-    void open(const QUrl &url)
-    {
-        opened << url;
-        cursorWasBusy = QGuiApplication::overrideCursor() &&
-                        QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    }
-};
 
 class TestAbout : public QObject
 {

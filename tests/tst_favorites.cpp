@@ -19,23 +19,14 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "TestFiles.h"
+#include "UrlCatcher.h"
 #include <QUrl>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-// Stands in for the user's browser and file handler.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestFavorites : public QObject
 {
@@ -60,7 +51,6 @@ private:
     ShellList *list() const { return m_window->findChild<ShellList *>(u"PTShellList1"_s); }
     void showWindow();
     void waitForFolder(const QString &path);
-    void writeFile(const QString &path, const QByteArray &bytes);
     QVariantMap state() const;
 
     QTemporaryDir m_home;
@@ -86,13 +76,6 @@ void TestFavorites::cleanupTestCase()
     for (const char *scheme : {"https", "http", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     qputenv("HOME", m_oldHome);
-}
-
-void TestFavorites::writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 void TestFavorites::init()

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "UrlCatcher.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -287,17 +289,6 @@ void TestHelpViewer::findButtonPictures()
     QVERIFY(!find->icon().isNull());
     QVERIFY(m_messages.isEmpty());
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 void TestHelpViewer::webLinksGoToTheBrowser()
 {

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -34,19 +36,6 @@ const QString RemoveMessage = u"You have choosen to Remove Jotbin from Start Up.
                               u"Jotbin from your Start Up Folder by running the program - Remove "
                               u"Jotbin from System Start Up on the Jotbin Menu on the Windows "
                               u"Start Menu."_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,19 +17,6 @@ const QString OldClip = u"old clip"_s;
 const QString OldStartup = u"old startup"_s;
 const QString OldClipDir = u"old clip dir"_s;
 const QString OldHelpDir = u"old help dir/"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The nine lines of a good file, with line 9 and the separators to choose.
 QByteArray optionsFile(const QByteArray &flag = "FALSE", const QByteArray &end = "\r\n")

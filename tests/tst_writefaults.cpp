@@ -11,10 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
+#include "TestFiles.h"
+
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -24,33 +23,6 @@ namespace {
 
 const QByteArray OldOptions("10\r\n20\r\n340\r\n483\r\n/old.cpb\r\n\r\n/c\r\n/h/\r\nTRUE\r\n");
 const QByteArray OldColors("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 // Fills the file system under folder until no byte more fits.
 void fill(const QString &folder)
@@ -132,8 +104,8 @@ void TestWriteFaults::keepsOldFiles()
             ::umount2(QFile::encodeName(data).constData(), MNT_DETACH);
     });
 
-    QVERIFY(writeFile(data + u"/Options.ini"_s, OldOptions));
-    QVERIFY(writeFile(data + u"/Colors.Ini"_s, OldColors));
+    writeFile(data + u"/Options.ini"_s, OldOptions);
+    writeFile(data + u"/Colors.Ini"_s, OldColors);
     if (fault == u"immutable"_s) {
         if (!setImmutable(data, true))
             QSKIP("this file system has no immutable flag");
@@ -159,7 +131,7 @@ void TestWriteFaults::parentIsAFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString notAFolder = dir.filePath(u"data"_s);
-    QVERIFY(writeFile(notAFolder, "a file, not a folder"));
+    writeFile(notAFolder, "a file, not a folder");
 
     AppGlobals->DataDir = notAFolder;
     saveBoth();

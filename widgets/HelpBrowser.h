@@ -45,6 +45,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Asks whether the drag is welcome and answers the event accordingly.
+    bool acceptDrag(QDropEvent *event);
     void followLink(const QUrl &url);
     void showPage(const QString &asked);
     void reportSource(const QUrl &url);

@@ -3,6 +3,7 @@
 #include "ui_About1.h"
 
 #include "ColorValue.h"
+#include "FontStyle.h"
 #include "Globals.h"
 #include "Jotbin.h"
 
@@ -114,14 +115,8 @@ void TAbout1::InitColors()
     for (QWidget *widget :
          {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
           static_cast<QWidget *>(m_ui->OKBtn1), static_cast<QWidget *>(m_ui->CancelBtn),
-          static_cast<QWidget *>(m_ui->HelpBtn)}) {
-        QFont font = widget->font();
-        font.setBold(g.BoldText);
-        font.setItalic(false);
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        widget->setFont(font);
-    }
+          static_cast<QWidget *>(m_ui->HelpBtn)})
+        SetBoldOnly(widget, g.BoldText);
 }
 
 void TAbout1::OKBtn1Click()

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "DockPanel.h"
 #include "EllipsLabel.h"
+#include "FontStyle.h"
 #include "Globals.h"
 #include "GlowButton.h"
 #include "OfficeStylers.h"
@@ -601,14 +602,8 @@ void TJotbin1::ApplyColors()
 
     // Bold alone, or no style at all; the picture buttons and the menus keep
     // their type.
-    for (QWidget *widget : boldTargets()) {
-        QFont font = widget->font();
-        font.setBold(g.BoldText);
-        font.setItalic(false);
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        widget->setFont(font);
-    }
+    for (QWidget *widget : boldTargets())
+        SetBoldOnly(widget, g.BoldText);
 }
 
 QList<QWidget *> TJotbin1::boldTargets() const

@@ -8,6 +8,9 @@ mode=$1
 programs=$2
 shots=$3
 mkdir -p "$shots"
+name=$mode
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d)
 pid=
@@ -19,11 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    import -window root "$shots/$mode-failure.png" 2>/dev/null || true
-    exit 1
-}
 
 # The data folder is the program's own folder: run a copy in a fresh one,
 # with a home and runtime folder of its own.
@@ -41,14 +39,7 @@ unset QT_QPA_PLATFORM
 pid=$!
 
 title='^Jotbin / Launch Favorites$'
-visible_window() { xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1; }
-wait_for() {
-    for _ in $(seq 50); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+visible_window() { visible "$title"; }
 
 wait_for '[[ -n $(visible_window) ]]' || fail "the main window did not appear"
 window=$(visible_window)

@@ -11,6 +11,9 @@ set -euo pipefail
 programs=$1
 shots=$2
 mkdir -p "$shots"
+name=round-trip
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -21,19 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    import -window root "$shots/settings-failure.png" 2>/dev/null || true
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 50); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
 mkdir -p "$work/app" "$work/home" "$work/run"
 chmod 700 "$work/run"

@@ -8,6 +8,9 @@ set -euo pipefail
 build=$1
 shots=$2
 mkdir -p "$shots"
+name=package
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
 if [[ $(id -u) -ne 0 ]]; then
     echo "SKIP: installing a package needs root"
     exit 0
@@ -32,18 +35,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    import -window root "$shots/package-failure.png" 2>/dev/null || true
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 100); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
 
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || {
     cat "$work/cpack.log" >&2
