@@ -70,8 +70,19 @@ if [[ $mode == tray ]]; then
     xdotool windowactivate --sync "$(visible_window)"
     xdotool key alt+F4
     wait_for '[[ -z $(visible_window) ]]' || fail "the window is still shown"
-    # The tray lies at the right end of the top edge.
+    # The tray lies at the right end of the top edge. Trips to the tray and
+    # back leave the saved geometry exactly as it was.
     width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+    saved=$(cat "$work/app/Options.ini")
+    for _ in 1 2 3; do
+        xdotool mousemove $((width - 12)) 12 click 1
+        wait_for '[[ -n $(visible_window) ]]' || fail "the tray icon did not bring the window back"
+        xdotool windowactivate --sync "$(visible_window)"
+        xdotool key alt+F4
+        wait_for '[[ -z $(visible_window) ]]' || fail "the window is still shown"
+        [[ $(cat "$work/app/Options.ini") == "$saved" ]] ||
+            fail "a trip to the tray changed Options.ini: $(head -n 4 "$work/app/Options.ini" | tr -d '\r' | tr '\n' ' ')"
+    done
     xdotool mousemove $((width - 12)) 12 click 1
 else
     state=$(xprop -id "$window" WM_STATE 2>/dev/null)
