@@ -22,30 +22,51 @@ constexpr qint64 MaxShortcutSize = 1024 * 1024;
 
 } // namespace
 
-ShellList::ShellList(QWidget *parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
+ShellList::ShellList(QWidget *parent) : QTreeView(parent)
 {
-    m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    m_model->setReadOnly(true);
-    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
-    setSortingEnabled(true);
-    sortByColumn(0, Qt::AscendingOrder);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(this, &QAbstractItemView::activated, this,
             [this](const QModelIndex &index) { openItem(m_model->filePath(index)); });
+}
+
+QFileSystemModel *ShellList::fileSystemModel()
+{
+    // Made when first needed: the model's icons cost a look through the
+    // desktop's icon theme, which a window that starts in paste mode can spare.
+    if (!m_model) {
+        m_model = new QFileSystemModel(this);
+        m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        m_model->setReadOnly(true);
+        setModel(m_model);
+        setSortingEnabled(true);
+        sortByColumn(0, Qt::AscendingOrder);
+        header()->setStretchLastSection(false);
+        header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    return m_model;
 }
 
 void ShellList::setFolder(const QString &path)
 {
     const QString folder = QDir::cleanPath(path);
     m_folder = folder;
-    setRootIndex(m_model->setRootPath(folder));
+    m_folderPending = !isVisible();
+    if (!m_folderPending)
+        setRootIndex(fileSystemModel()->setRootPath(folder));
     emit folderChanged(folder);
+}
+
+void ShellList::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    if (m_folderPending) {
+        m_folderPending = false;
+        setRootIndex(fileSystemModel()->setRootPath(m_folder));
+    }
 }
 
 void ShellList::up(int count)
@@ -123,7 +144,7 @@ void ShellList::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid())
         return;
-    const QString path = m_model->filePath(index);
+    const QString path = fileSystemModel()->filePath(index);
     const QString address = favoriteAddress(path);
 
     QMenu menu(this);

@@ -26,18 +26,21 @@ public:
     // whether the file is a shortcut to an address at all.
     static QString favoriteAddress(const QString &path, bool *isLink = nullptr);
 
-    QFileSystemModel *fileSystemModel() const { return m_model; }
+    QFileSystemModel *fileSystemModel();
 
 signals:
     void folderChanged(const QString &path);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void tellCannotOpen(const QString &path, const QString &reason);
 
-    QFileSystemModel *m_model;
+    QFileSystemModel *m_model = nullptr;
     QString m_folder;
+    // The folder is read once the list is shown: a hidden list costs nothing.
+    bool m_folderPending = false;
 };

@@ -78,28 +78,9 @@ TJotbin1::TJotbin1(QWidget *parent)
     m_tray->setIcon(ProgramIcon());
     m_tray->setToolTip(QApplication::applicationName());
 
-    // Pictures of the toolbar buttons and menu items, by image index.
-    const std::pair<QAbstractButton *, int> buttonPictures[] = {
-        {m_ui->TTpggleBtn, 10}, {m_ui->TUpBtn, 11},  {m_ui->TOpenBtn, 7},  {m_ui->TSaveBtn, 8},
-        {m_ui->TCutBtn, 0},     {m_ui->TCopyBtn, 1}, {m_ui->TPasteBtn, 2}, {m_ui->THelpBtn, 4},
-    };
-    for (const auto &[button, index] : buttonPictures)
-        button->setIcon(ImageList1(index));
-    const std::pair<QAction *, int> actionPictures[] = {
-        {m_ui->OpenClipBoardFile1, 7},
-        {m_ui->SaveClipboardFile1, 8},
-        {m_ui->Exit1, 9},
-        {m_ui->Cut1, 0},
-        {m_ui->Copy1, 1},
-        {m_ui->Paste1, 2},
-        {m_ui->SetColors1, 5},
-        {m_ui->SetOptions1, 6},
-        {m_ui->mnuToggle1, 10},
-        {m_ui->HelpwithJotbin1, 4},
-        {m_ui->AboutJotbin1, 3},
-    };
-    for (const auto &[action, index] : actionPictures)
-        action->setIcon(ImageList1(index));
+    // The program's own pictures at once; the desktop's theme, which takes a
+    // while to look through, once the window is up.
+    setPictures(OwnPicture);
 
     // Design colours, until the scheme is applied.
     QPalette design = palette();
@@ -159,9 +140,40 @@ TJotbin1::TJotbin1(QWidget *parent)
 
 TJotbin1::~TJotbin1() = default;
 
+void TJotbin1::setPictures(QIcon (*picture)(int))
+{
+    const std::pair<QAbstractButton *, int> buttons[] = {
+        {m_ui->TUpBtn, 11},  {m_ui->TOpenBtn, 7},  {m_ui->TSaveBtn, 8}, {m_ui->TCutBtn, 0},
+        {m_ui->TCopyBtn, 1}, {m_ui->TPasteBtn, 2}, {m_ui->THelpBtn, 4},
+    };
+    for (const auto &[button, index] : buttons)
+        button->setIcon(picture(index));
+    const std::pair<QAction *, int> actions[] = {
+        {m_ui->OpenClipBoardFile1, 7},
+        {m_ui->SaveClipboardFile1, 8},
+        {m_ui->Exit1, 9},
+        {m_ui->Cut1, 0},
+        {m_ui->Copy1, 1},
+        {m_ui->Paste1, 2},
+        {m_ui->SetColors1, 5},
+        {m_ui->SetOptions1, 6},
+        {m_ui->HelpwithJotbin1, 4},
+        {m_ui->AboutJotbin1, 3},
+    };
+    for (const auto &[action, index] : actions)
+        action->setIcon(picture(index));
+    const QIcon toggle = picture(m_togglePicture);
+    m_ui->TTpggleBtn->setIcon(toggle);
+    m_ui->mnuToggle1->setIcon(toggle);
+}
+
 void TJotbin1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!m_picturesFromTheme) {
+        m_picturesFromTheme = true;
+        QTimer::singleShot(0, this, [this] { setPictures(ImageList1); });
+    }
     // Only a real show: the window system's own events come with a minimise
     // and a restore.
     if (!event->spontaneous())
@@ -519,7 +531,8 @@ void TJotbin1::mnuToggle1Click()
         field->setVisible(!toFavorites);
     m_ui->PTShellList1->setVisible(toFavorites);
     FavoritesMode = toFavorites;
-    const QIcon picture = ImageList1(toFavorites ? 11 : 10);
+    m_togglePicture = toFavorites ? 11 : 10;
+    const QIcon picture = ImageList1(m_togglePicture);
     m_ui->mnuToggle1->setIcon(picture);
     m_ui->TTpggleBtn->setIcon(picture);
     m_ui->TUpBtn->setEnabled(toFavorites);

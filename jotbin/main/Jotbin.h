@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QScopedPointer>
 
@@ -82,6 +83,7 @@ private:
     bool fieldsModified() const;
     void markFieldsSaved();
     void storeGeometry();
+    void setPictures(QIcon (*picture)(int));
     QString removerPath() const;
     void startRemover();
     void applyFieldColors();
@@ -98,6 +100,9 @@ private:
     qsizetype m_pendingMemoFrom = 0;
     QTimer *m_memoFeeder;
     bool m_shownBefore = false;
+    bool m_picturesFromTheme = false;
+    // The picture the mode switch shows: 10, or 11 once it showed the list.
+    int m_togglePicture = 10;
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
 };

@@ -29,12 +29,19 @@ constexpr std::array<Picture, 12> pictures{{
 
 } // namespace
 
+QIcon OwnPicture(int index)
+{
+    if (index < 0 || index >= int(pictures.size()))
+        return {};
+    return QIcon(QString::fromLatin1(pictures[size_t(index)].resource));
+}
+
 QIcon ImageList1(int index)
 {
     if (index < 0 || index >= int(pictures.size()))
         return {};
     const Picture &picture = pictures[size_t(index)];
-    const QIcon own(QString::fromLatin1(picture.resource));
+    const QIcon own = OwnPicture(index);
     // The two green buttons are this program's own look; no theme has them.
     if (!picture.themeName)
         return own;

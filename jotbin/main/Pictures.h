@@ -6,5 +6,7 @@
 // image list: the desktop's icon theme where it has the picture, our own
 // otherwise.
 QIcon ImageList1(int index);
+// The program's own picture of that index, whatever the theme has.
+QIcon OwnPicture(int index);
 // The program's own picture, for the window and the tray.
 QIcon ProgramIcon();

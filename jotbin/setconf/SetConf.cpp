@@ -62,9 +62,6 @@ TSetConf1::TSetConf1(QWidget *parent)
     connect(m_ui->OKBtn1, &QAbstractButton::clicked, this, &TSetConf1::OKBtn1Click);
     connect(m_ui->CancelBtn, &QAbstractButton::clicked, this, &TSetConf1::CancelBtnClick);
     connect(m_ui->HelpBtn, &QAbstractButton::clicked, this, &TSetConf1::HelpBtnClick);
-    m_ui->OKBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    m_ui->HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 }
 
 TSetConf1::~TSetConf1() = default;
@@ -87,6 +84,13 @@ void TSetConf1::showEvent(QShowEvent *event)
 
 void TSetConf1::FormShow()
 {
+    // The buttons' pictures come from the desktop's theme, looked up when the
+    // dialog is first needed rather than while the program starts.
+    if (m_ui->OKBtn1->icon().isNull()) {
+        m_ui->OKBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+        m_ui->CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+        m_ui->HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    }
     GetTextColors();
     GetOptions();
     // The first control of the page, not the page's tab, takes the keys.
