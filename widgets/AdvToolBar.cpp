@@ -75,10 +75,7 @@ void AdvToolBar::setColors(TColor color, TColor colorTo, TColor textColor)
 void AdvToolBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, ToQColor(m_color));
-    gradient.setColorAt(1, ToQColor(m_colorTo));
-    painter.fillRect(rect(), gradient);
+    painter.fillRect(rect(), VerticalGradient(rect(), m_color, m_colorTo));
     if (isMovable() && !isFloating()) {
         QStyleOptionToolBar option;
         initStyleOption(&option);

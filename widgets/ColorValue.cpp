@@ -80,3 +80,19 @@ TColor FromQColor(const QColor &color)
     const QColor rgb = color.toRgb();
     return TColor(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
 }
+
+QLinearGradient VerticalGradient(const QRectF &rect, TColor from, TColor to)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, ToQColor(from));
+    gradient.setColorAt(1, ToQColor(to));
+    return gradient;
+}
+
+QLinearGradient HorizontalGradient(const QRectF &rect, TColor from, TColor to)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.topRight());
+    gradient.setColorAt(0, ToQColor(from));
+    gradient.setColorAt(1, ToQColor(to));
+    return gradient;
+}

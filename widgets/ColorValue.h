@@ -3,6 +3,8 @@
 #include "Globals.h"
 
 #include <QColor>
+#include <QLinearGradient>
+#include <QRectF>
 
 // The one conversion of a stored colour value to a colour on screen. A plain
 // value 0x00BBGGRR is taken by its bytes; a system colour (top byte 0xFF) is
@@ -11,3 +13,8 @@
 QColor ToQColor(TColor value);
 // The stored form of a colour picked on screen: always a plain value.
 TColor FromQColor(const QColor &color);
+
+// Gradients across a rectangle between two stored colours: top to bottom,
+// and left to right.
+QLinearGradient VerticalGradient(const QRectF &rect, TColor from, TColor to);
+QLinearGradient HorizontalGradient(const QRectF &rect, TColor from, TColor to);

@@ -19,8 +19,5 @@ void DockPanel::setColors(TColor color, TColor colorTo)
 void DockPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, ToQColor(m_color));
-    gradient.setColorAt(1, ToQColor(m_colorTo));
-    painter.fillRect(rect(), gradient);
+    painter.fillRect(rect(), VerticalGradient(rect(), m_color, m_colorTo));
 }

@@ -94,14 +94,10 @@ void GlowButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal middle = face.top() + face.height() / 2;
-    QLinearGradient upper(0, face.top(), 0, middle);
-    upper.setColorAt(0, ToQColor(top));
-    upper.setColorAt(1, ToQColor(topTo));
-    QLinearGradient lower(0, middle, 0, face.bottom());
-    lower.setColorAt(0, ToQColor(bottom));
-    lower.setColorAt(1, ToQColor(bottomTo));
-    painter.fillRect(QRectF(face.left(), face.top(), face.width(), middle - face.top()), upper);
-    painter.fillRect(QRectF(face.left(), middle, face.width(), face.bottom() - middle), lower);
+    const QRectF upper(face.left(), face.top(), face.width(), middle - face.top());
+    const QRectF lower(face.left(), middle, face.width(), face.bottom() - middle);
+    painter.fillRect(upper, VerticalGradient(upper, top, topTo));
+    painter.fillRect(lower, VerticalGradient(lower, bottom, bottomTo));
     // The border shows when the button is lit or pressed, as on the toolbar it
     // stands in for.
     if (m_hot || isDown() || isChecked()) {

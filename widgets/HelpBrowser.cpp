@@ -106,41 +106,32 @@ void HelpBrowser::followLink(const QUrl &link)
         scrollToAnchor(url.fragment());
 }
 
-static QObject *dragSource(const QDropEvent *event)
+bool HelpBrowser::acceptDrag(QDropEvent *event)
 {
-    return event->source();
+    bool accept = false;
+    emit dragOver(event->source(), accept);
+    if (accept)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    return accept;
 }
 
 void HelpBrowser::dragEnterEvent(QDragEnterEvent *event)
 {
-    bool accept = false;
-    emit dragOver(dragSource(event), accept);
-    if (accept)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptDrag(event);
 }
 
 void HelpBrowser::dragMoveEvent(QDragMoveEvent *event)
 {
-    bool accept = false;
-    emit dragOver(dragSource(event), accept);
-    if (accept)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptDrag(event);
 }
 
 void HelpBrowser::dropEvent(QDropEvent *event)
 {
-    bool accept = false;
-    emit dragOver(dragSource(event), accept);
-    if (!accept) {
-        event->ignore();
+    if (!acceptDrag(event))
         return;
-    }
     // The drop point in the browser's own coordinates, which are the window's.
-    emit dragDrop(dragSource(event), mapTo(parentWidget() ? parentWidget() : this,
-                                           viewport()->mapTo(this, event->position().toPoint())));
-    event->acceptProposedAction();
+    emit dragDrop(event->source(), mapTo(parentWidget() ? parentWidget() : this,
+                                         viewport()->mapTo(this, event->position().toPoint())));
 }

@@ -15,22 +15,6 @@ namespace {
 // Width of the strip behind the pictures of a drop-down menu.
 constexpr int IconStripWidth = 26;
 
-QLinearGradient verticalGradient(const QRect &rect, TColor from, TColor to)
-{
-    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, ToQColor(from));
-    gradient.setColorAt(1, ToQColor(to));
-    return gradient;
-}
-
-QLinearGradient horizontalGradient(const QRect &rect, TColor from, TColor to)
-{
-    QLinearGradient gradient(rect.topLeft(), rect.topRight());
-    gradient.setColorAt(0, ToQColor(from));
-    gradient.setColorAt(1, ToQColor(to));
-    return gradient;
-}
-
 // Paints menus and the menu bar with a styler's colours, leaving the rest of
 // the drawing (items, pictures, shortcuts) to the desktop's style.
 class MenuStylerStyle : public QProxyStyle
@@ -43,17 +27,17 @@ public:
     {
         if (element == PE_PanelMenu && qobject_cast<const QMenu *>(widget)) {
             const QRect all = widget->rect();
-            painter->fillRect(all, verticalGradient(all, m_styler->Background.Color,
+            painter->fillRect(all, VerticalGradient(all, m_styler->Background.Color,
                                                     m_styler->Background.ColorTo));
             const QRect strip(all.left(), all.top(), IconStripWidth, all.height());
-            painter->fillRect(strip, horizontalGradient(strip, m_styler->IconBar.Color,
+            painter->fillRect(strip, HorizontalGradient(strip, m_styler->IconBar.Color,
                                                         m_styler->IconBar.ColorTo));
             return;
         }
         if (element == PE_PanelMenuBar && widget) {
             const QRect all = widget->rect();
             painter->fillRect(
-                all, verticalGradient(all, m_styler->RootItem.Color, m_styler->RootItem.ColorTo));
+                all, VerticalGradient(all, m_styler->RootItem.Color, m_styler->RootItem.ColorTo));
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -67,7 +51,7 @@ public:
         case CE_MenuBarEmptyArea:
             if (widget) {
                 painter->fillRect(option->rect,
-                                  verticalGradient(widget->rect(), m_styler->RootItem.Color,
+                                  VerticalGradient(widget->rect(), m_styler->RootItem.Color,
                                                    m_styler->RootItem.ColorTo));
             }
             return;
@@ -78,7 +62,7 @@ public:
                     painter->fillRect(item->rect, item->palette.highlight());
                 else
                     painter->fillRect(item->rect,
-                                      verticalGradient(widget->rect(), m_styler->RootItem.Color,
+                                      VerticalGradient(widget->rect(), m_styler->RootItem.Color,
                                                        m_styler->RootItem.ColorTo));
                 QPalette palette = item->palette;
                 palette.setColor(QPalette::ButtonText, ToQColor(m_styler->RootItem.Font.Color));
@@ -96,7 +80,7 @@ public:
                 const int y = r.center().y();
                 const QRect line(r.left() + IconStripWidth + 4, y, r.width() - IconStripWidth - 8,
                                  1);
-                painter->fillRect(line, horizontalGradient(line, m_styler->Separator.Color,
+                painter->fillRect(line, HorizontalGradient(line, m_styler->Separator.Color,
                                                            m_styler->Separator.ColorTo));
                 return;
             }

@@ -18,12 +18,8 @@ void Shader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal middle = height() / 2.0;
-    QLinearGradient upper(0, 0, 0, middle);
-    upper.setColorAt(0, ToQColor(FromColor));
-    upper.setColorAt(1, ToQColor(ToColor));
-    QLinearGradient lower(0, middle, 0, height());
-    lower.setColorAt(0, ToQColor(FromColorMirror));
-    lower.setColorAt(1, ToQColor(ToColorMirror));
-    painter.fillRect(QRectF(0, 0, width(), middle), upper);
-    painter.fillRect(QRectF(0, middle, width(), height() - middle), lower);
+    const QRectF upper(0, 0, width(), middle);
+    const QRectF lower(0, middle, width(), height() - middle);
+    painter.fillRect(upper, VerticalGradient(upper, FromColor, ToColor));
+    painter.fillRect(lower, VerticalGradient(lower, FromColorMirror, ToColorMirror));
 }
