@@ -5,19 +5,36 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::optional<ClipFileContent> ReadClipFile(const QString &path)
+std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *error)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const auto fail = [error](ClipFileError why) {
+        if (error)
+            *error = why;
         return std::nullopt;
+    };
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(ClipFileError::Unreadable);
+    // The size before a single byte is read; the reader below stops a file
+    // that grows meanwhile.
+    if (info.size() > MaxClipFileSize || file.size() > MaxClipFileSize)
+        return fail(ClipFileError::TooLarge);
     SettingsReader reader(&file);
+    reader.setLimits(MaxClipFileSize, MaxClipLineLength);
     ClipFileContent content;
     for (QString &field : content.fields)
         field = reader.readTextLine();
     while (!reader.atEnd() && !reader.hasError())
         content.memoLines << reader.readTextLine();
+    if (reader.pastLimit() == SettingsReader::Limit::File)
+        return fail(ClipFileError::TooLarge);
+    if (reader.pastLimit() == SettingsReader::Limit::Line)
+        return fail(ClipFileError::LineTooLong);
     if (reader.hasError())
-        return std::nullopt;
+        return fail(ClipFileError::Unreadable);
+    if (error)
+        *error = ClipFileError::None;
     return content;
 }
 

@@ -15,9 +15,18 @@ struct ClipFileContent
     QStringList memoLines;
 };
 
-// The whole file, or nullopt when it is not there or cannot be read to its
-// end: a caller fills its fields only from a complete read.
-std::optional<ClipFileContent> ReadClipFile(const QString &path);
+// Past these a file is refused before it can reach a field: Qt's text layout
+// takes about a second for a line of 4 Mi characters and crashes on one of
+// some 150 M, and a file too big to hold would take all memory on the way.
+constexpr qint64 MaxClipFileSize = 128 * 1024 * 1024;
+constexpr qsizetype MaxClipLineLength = 4 * 1024 * 1024;
+
+enum class ClipFileError { None, Unreadable, TooLarge, LineTooLong };
+
+// The whole file, or nullopt when it is not there, cannot be read to its end
+// or is past the limits above: a caller fills its fields only from a complete
+// read. Memory stays near the limits whatever the file's size.
+std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *error = nullptr);
 bool WriteClipFile(const QString &path, const ClipFileContent &content,
                    QString *errorString = nullptr);
 

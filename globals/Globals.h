@@ -66,6 +66,15 @@ void SetDefaultColors();
 bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width);
 void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
 
-// Colors.Ini: the eleven colour slots.
-void LoadColors();
+// Colors.Ini: the eleven colour slots. LoadColors is false when the file is
+// there but could not be read whole; the slots read before the fault stay.
+bool LoadColors();
 void SaveColors();
+
+// True when something, even a broken link, stands at the path.
+bool SettingsFilePresent(const QString &path);
+// Moves a settings file that is there but could not be read out of the way,
+// to "<path>.damaged" ("<path>.damaged.2" and on when that is taken), so that
+// the next save does not wipe what it held. Returns the new path, or an empty
+// text when nothing was there or it could not be moved.
+QString KeepDamagedFile(const QString &path);

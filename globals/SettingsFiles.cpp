@@ -84,14 +84,15 @@ QStringList OptionsLines(const TGlobals &globals, const WindowGeometry &geometry
     };
 }
 
-void ReadColors(QIODevice *device, TGlobals &globals)
+bool ReadColors(QIODevice *device, TGlobals &globals)
 {
     SettingsReader reader(device);
     for (TColor TGlobals::*slot : ColorFileSlots) {
         // A line that does not convert ends the read; its slot keeps its colour.
         if (!reader.readNumberLine(globals.*slot) || reader.hasError())
-            return;
+            return false;
     }
+    return true;
 }
 
 QStringList ColorsLines(const TGlobals &globals)
@@ -137,11 +138,37 @@ void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
                        OptionsLines(*AppGlobals, {left, top, height, width}));
 }
 
-void LoadColors()
+bool LoadColors()
 {
     QFile file(dataFile(ColorsFileName));
     if (openForReading(file))
-        ReadColors(&file, *AppGlobals);
+        return ReadColors(&file, *AppGlobals);
+    return !SettingsFilePresent(file.fileName());
+}
+
+bool SettingsFilePresent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString KeepDamagedFile(const QString &path)
+{
+    if (!SettingsFilePresent(path))
+        return {};
+    // Never over an earlier one: each damaged file may hold the only copy of
+    // someone's settings. QFile::rename does not replace an existing file.
+    for (int n = 1; n < 1000; ++n) {
+        const QString kept =
+            path + QStringLiteral(".damaged") + (n > 1 ? QStringLiteral(".%1").arg(n) : QString());
+        if (SettingsFilePresent(kept))
+            continue;
+        if (QFile::rename(path, kept))
+            return kept;
+        if (!SettingsFilePresent(kept))
+            return {};
+    }
+    return {};
 }
 
 void SaveColors()

@@ -20,7 +20,8 @@ struct WindowGeometry
 bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry);
 QStringList OptionsLines(const TGlobals &globals, const WindowGeometry &geometry);
 
-void ReadColors(QIODevice *device, TGlobals &globals);
+// False when a line did not convert: the slots before it hold what was read.
+bool ReadColors(QIODevice *device, TGlobals &globals);
 QStringList ColorsLines(const TGlobals &globals);
 
 // The eleven slots in the order of the colours file.

@@ -89,6 +89,12 @@ QString DecodeSettingsText(QByteArrayView bytes)
 
 SettingsReader::SettingsReader(QIODevice *device) : m_device(device) {}
 
+void SettingsReader::setLimits(qint64 maxBytes, qsizetype maxLineLength)
+{
+    m_maxBytes = maxBytes;
+    m_maxLineLength = maxLineLength;
+}
+
 bool SettingsReader::fill()
 {
     if (m_end)
@@ -107,6 +113,15 @@ bool SettingsReader::fill()
         got += n;
     }
     m_buffer.resize(got);
+    m_bytesRead += got;
+    if (m_maxBytes >= 0 && m_bytesRead > m_maxBytes) {
+        m_pastLimit = Limit::File;
+        m_error = true;
+        m_end = true;
+        m_buffer.clear();
+        m_pos = 0;
+        return false;
+    }
     if (!m_started) {
         m_started = true;
         if (m_buffer.startsWith("\xEF\xBB\xBF"))
@@ -159,6 +174,8 @@ bool SettingsReader::readNumber(qint32 &value)
 
 QString SettingsReader::readText()
 {
+    if (m_pastLimit != Limit::None)
+        return {};
     QByteArray line;
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill())
@@ -171,6 +188,13 @@ QString SettingsReader::readText()
             ++stop;
         line.append(begin, stop - begin);
         m_pos += stop - begin;
+        // A UTF-16 character takes at most three bytes of UTF-8 (a pair of
+        // them four), and one byte of Windows-1252.
+        if (m_maxLineLength >= 0 && line.size() > 3 * m_maxLineLength) {
+            m_pastLimit = Limit::Line;
+            m_error = true;
+            return {};
+        }
         if (stop != end) {
             peek(); // notes an end mark
             break;
@@ -178,11 +202,19 @@ QString SettingsReader::readText()
     }
     if (line.endsWith('\r') && peek() == '\n')
         line.chop(1);
-    return DecodeSettingsText(line);
+    QString text = DecodeSettingsText(line);
+    if (m_maxLineLength >= 0 && text.size() > m_maxLineLength) {
+        m_pastLimit = Limit::Line;
+        m_error = true;
+        return {};
+    }
+    return text;
 }
 
 void SettingsReader::skipLine()
 {
+    if (m_pastLimit != Limit::None)
+        return;
     int c;
     while ((c = peek()) >= 0) {
         ++m_pos;

@@ -32,8 +32,16 @@ public:
     // Moves past the next line break, or to the end of the file.
     void skipLine();
     bool atEnd();
-    // True once reading the device failed; what was read so far stays valid.
+    // True once reading the device failed, or a limit below was passed; what
+    // was read so far stays valid.
     bool hasError() const { return m_error; }
+
+    // A reader with limits stops with an error once it has read more bytes
+    // than maxBytes, or a text line of more than maxLineLength characters;
+    // a line never holds much more memory than its limit.
+    enum class Limit { None, File, Line };
+    void setLimits(qint64 maxBytes, qsizetype maxLineLength);
+    Limit pastLimit() const { return m_pastLimit; }
 
     // A number or text and then the rest of its line, the way every settings
     // line is read.
@@ -47,6 +55,10 @@ private:
 
     QIODevice *m_device;
     QByteArray m_buffer;
+    qint64 m_maxBytes = -1;
+    qint64 m_bytesRead = 0;
+    qsizetype m_maxLineLength = -1;
+    Limit m_pastLimit = Limit::None;
     qsizetype m_pos = 0;
     bool m_end = false;
     bool m_error = false;

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Jotbin.h"
 #include "Pictures.h"
+#include "Platform.h"
 #include "SetConf.h"
 #include "SingleInstance.h"
 
@@ -28,6 +29,14 @@ int main(int argc, char *argv[])
     About1 = new TAbout1;
     QObject::connect(&instance, &SingleInstance::showRequested, Jotbin1,
                      &TJotbin1::LMDTrayIcon1Click);
+    // Ended from outside (a session manager, systemctl, Ctrl+C in a terminal):
+    // saved as a logout saves, then ended cleanly.
+    Platform::onEndRequest(Jotbin1, [] {
+        Jotbin1->EndSession();
+        // Not quit(), which asks the windows first: the tray turns the main
+        // window's close into a hide.
+        QCoreApplication::exit(0);
+    });
     Jotbin1->show();
     const int result = app.exec();
     delete About1;

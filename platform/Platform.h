@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // What the programs need to know of the operating system, in one place. Each
 // system has its own source file; nothing else in the programs asks the system
 // these questions.
@@ -38,5 +42,10 @@ bool folderExists(const QString &path);
 bool folderWritable(const QString &path);
 // Creates the folder with its missing parents; throws FolderError.
 void createFolder(const QString &path);
+
+// Runs handler on the event loop once something outside asks the program to
+// end as a logout would (here SIGTERM, SIGHUP and SIGINT, which end the
+// program at once unless caught). The context object owns the watch.
+void onEndRequest(QObject *context, std::function<void()> handler);
 
 } // namespace Platform

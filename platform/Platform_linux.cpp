@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +174,45 @@ void createFolder(const QString &path)
         throw FolderError(QStringLiteral("Cannot create the folder \"%1\": %2")
                               .arg(path, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     }
+}
+
+namespace {
+
+// A signal handler may do next to nothing: it writes one byte that the event
+// loop then reads.
+int endRequestPipe[2] = {-1, -1};
+
+void noteEndRequest(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endRequestPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void onEndRequest(QObject *context, std::function<void()> handler)
+{
+    if (endRequestPipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, endRequestPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(endRequestPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context,
+                     [notifier, handler = std::move(handler)] {
+                         char bytes[16];
+                         while (::read(endRequestPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         // Once: a second signal during the save changes nothing.
+                         notifier->setEnabled(false);
+                         handler();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = noteEndRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace Platform

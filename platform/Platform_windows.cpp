@@ -133,4 +133,11 @@ void createFolder(const QString &path)
             QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemMessage(result)));
 }
 
+void onEndRequest(QObject *, std::function<void()>)
+{
+    // Windows ends a GUI program through the end of the session, which the
+    // application object reports as a commit-data request; nothing else to
+    // watch.
+}
+
 } // namespace Platform

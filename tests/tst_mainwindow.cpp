@@ -4,6 +4,8 @@
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Jotbin.h"
+#include "Platform.h"
+#include "RecoveryFile.h"
 #include "TrayIcon.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,9 @@
 #include <QToolBar>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,12 +80,39 @@ private slots:
     void exitStartsRemover();
     void exitWithoutRemover();
 
+    void typingIsKeptAfterPause();
+    void recoveryAtStart_data();
+    void recoveryAtStart();
+    void afterRecovery_data();
+    void afterRecovery();
+    void openKeepsUnsavedTyping();
+    void openFailuresAreTold_data();
+    void openFailuresAreTold();
+    void oversizedFilesAreRefused_data();
+    void oversizedFilesAreRefused();
+    void damagedStartKeepsSettings_data();
+    void damagedStartKeepsSettings();
+    void floatingToolbarCommands();
+    void endRequestRunsOnce();
+
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
     QPlainTextEdit *memo() const { return m_window->findChild<QPlainTextEdit *>(u"Memo1"_s); }
     QWidget *field(const QString &name) const { return m_window->findChild<QWidget *>(name); }
     QString appDir() const { return m_dir.filePath(u"app"_s); }
     QString optionsPath() const { return appDir() + u"/Options.ini"_s; }
+    QString recoveryPath() const { return appDir() + u"/Recovery.jotbin"_s; }
+    QStringList fieldTexts() const
+    {
+        return {edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text(),
+                memo()->toPlainText()};
+    }
+    // Options.ini that reopens the clipboard file at start.
+    void writeOptionsFor(const QString &clipFile)
+    {
+        writeFile(optionsPath(), "100\r\n100\r\n340\r\n483\r\n" + QFile::encodeName(clipFile) +
+                                     "\r\n\r\n\r\n\r\nFALSE\r\n");
+    }
     void showWindow();
 
     QTemporaryDir m_dir;
@@ -593,6 +625,339 @@ void TestMainWindow::exitWithoutRemover()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].text.contains(u"/home/u/.config/autostart/jotbin"_s),
              qPrintable(m_messages[0].text));
+}
+
+void TestMainWindow::typingIsKeptAfterPause()
+{
+    const QString clip = m_dir.filePath(u"notes.cpb"_s);
+    const QByteArray clipBytes("one\r\ntwo\r\n\r\n\r\nmemo\r\n");
+    writeFile(clip, clipBytes);
+    writeOptionsFor(clip);
+    showWindow();
+    // Opening the file is no typing: nothing is kept.
+    QTest::qWait(1800);
+    QVERIFY(!QFile::exists(recoveryPath()));
+
+    edit(2)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u" more"_s);
+    memo()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
+    QVERIFY(!QFile::exists(recoveryPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recoveryPath()), 5000);
+    const std::optional<RecoveryContent> kept = ReadRecoveryFile(recoveryPath());
+    QVERIFY(kept);
+    QCOMPARE(kept->clipFileName, clip);
+    QCOMPARE(kept->fields[1], u"two more"_s);
+    QCOMPARE(kept->memoText, u"memo\ntyped"_s);
+    // Typing never writes into the user's file.
+    QCOMPARE(readFile(clip), clipBytes);
+    QCOMPARE(m_window->windowTitle(), u"Jotbin - notes.cpb"_s);
+}
+
+void TestMainWindow::recoveryAtStart_data()
+{
+    QTest::addColumn<int>("damage"); // 0 whole, 1 cut short, 2 garbage, 3 zero bytes, 4 a folder
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("whole") << 0 << true;
+    QTest::newRow("cut short") << 1 << false;
+    QTest::newRow("garbage") << 2 << false;
+    QTest::newRow("zero bytes") << 3 << false;
+    QTest::newRow("a folder") << 4 << false;
+}
+
+void TestMainWindow::recoveryAtStart()
+{
+    QFETCH(int, damage);
+    QFETCH(bool, recovered);
+    const QString clip = m_dir.filePath(u"notes.cpb"_s);
+    writeFile(clip, "from file\r\n");
+    writeOptionsFor(clip);
+    RecoveryContent content;
+    content.clipFileName = clip;
+    content.fields = {u"typed"_s, u"back\\slash"_s, {}, u"end mark \x1a"_s};
+    content.memoText = u"line 1\r\nline 2\n"_s;
+    const QByteArray bytes = RecoveryBytes(content);
+    if (damage == 4)
+        QVERIFY(QDir().mkpath(recoveryPath()));
+    else
+        writeFile(recoveryPath(), damage == 0   ? bytes
+                                  : damage == 1 ? bytes.chopped(5)
+                                  : damage == 2 ? QByteArray("\xff\xfe garbage\r\n")
+                                                : QByteArray());
+    showWindow();
+    if (recovered) {
+        QCOMPARE(fieldTexts(),
+                 (QStringList{
+                     u"typed"_s, u"back\\slash"_s, {}, u"end mark \x1a"_s, u"line 1\nline 2\n"_s}));
+        QCOMPARE(m_window->windowTitle(), u"Jotbin - notes.cpb *"_s);
+        // Still unsaved: a trip to the tray does not reload the file over it.
+        m_window->hide();
+        m_window->LMDTrayIcon1Click();
+        QCOMPARE(edit(1)->text(), u"typed"_s);
+    } else {
+        QCOMPARE(edit(1)->text(), u"from file"_s);
+        QCOMPARE(m_window->windowTitle(), u"Jotbin - notes.cpb"_s);
+    }
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindow::afterRecovery_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("recoveryKept");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("save") << u"save"_s << false << u"Jotbin - notes.cpb"_s;
+    QTest::newRow("failed save") << u"failed save"_s << true << u"Jotbin - notes.cpb *"_s;
+    QTest::newRow("open") << u"open"_s << false << u"Jotbin - other.cpb"_s;
+    QTest::newRow("exit") << u"exit"_s << true << u"Jotbin - notes.cpb *"_s;
+}
+
+void TestMainWindow::afterRecovery()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, recoveryKept);
+    QFETCH(QString, caption);
+    const QString clip = m_dir.filePath(u"notes.cpb"_s);
+    const QByteArray clipBytes("from file\r\n");
+    writeFile(clip, clipBytes);
+    writeOptionsFor(clip);
+    RecoveryContent content;
+    content.clipFileName = clip;
+    content.fields[0] = u"typed"_s;
+    writeFile(recoveryPath(), RecoveryBytes(content));
+    showWindow();
+    QCOMPARE(edit(1)->text(), u"typed"_s);
+
+    if (action == u"save") {
+        QVERIFY(m_window->SaveClipFile(m_dir.filePath(u"saved.cpb"_s)));
+    } else if (action == u"failed save") {
+        QVERIFY(!m_window->SaveClipFile(m_dir.filePath(u"no folder/saved.cpb"_s)));
+    } else if (action == u"open") {
+        writeFile(m_dir.filePath(u"other.cpb"_s), "other\r\n");
+        Dialogs::setFileAnswerForTesting([&](const Dialogs::FileRequest &) {
+            return std::optional<QString>(m_dir.filePath(u"other.cpb"_s));
+        });
+        m_window->TOpenBtnClick();
+        QCOMPARE(edit(1)->text(), u"other"_s);
+    } else {
+        m_window->Exit1Click();
+    }
+    QCOMPARE(QFile::exists(recoveryPath()), recoveryKept);
+    if (recoveryKept)
+        QCOMPARE(ReadRecoveryFile(recoveryPath()), std::optional<RecoveryContent>(content));
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(readFile(clip), clipBytes);
+}
+
+void TestMainWindow::openKeepsUnsavedTyping()
+{
+    const QString clipDir = appDir() + u"/ClipBoards"_s;
+    const QString other = m_dir.filePath(u"other.cpb"_s);
+    writeFile(other, "other\r\n");
+    Dialogs::setFileAnswerForTesting(
+        [&](const Dialogs::FileRequest &) { return std::optional<QString>(other); });
+    showWindow();
+
+    // Nothing typed: nothing to keep.
+    m_window->TOpenBtnClick();
+    QCOMPARE(QDir(clipDir).entryList(QDir::Files), QStringList());
+    QVERIFY(m_messages.isEmpty());
+
+    // Typed twice within a second: two files, neither over the other.
+    for (const QString &typed : {u"first"_s, u"second"_s}) {
+        edit(3)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        m_window->TOpenBtnClick();
+        QCOMPARE(edit(3)->text(), QString());
+    }
+    const QStringList kept = QDir(clipDir).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), 2);
+    QVERIFY2(kept[0].startsWith(u"Unsaved "_s) && kept[0].endsWith(u".cpb"_s), qPrintable(kept[0]));
+    QCOMPARE(m_messages.size(), 2);
+    const QByteArray contents =
+        readFile(clipDir + u'/' + kept[0]) + readFile(clipDir + u'/' + kept[1]);
+    QVERIFY(contents.contains("other\r\n\r\nfirst\r\n") && contents.contains("second"));
+    for (const QString &file : kept)
+        QVERIFY(m_messages[0].text.contains(clipDir + u'/' + file) ||
+                m_messages[1].text.contains(clipDir + u'/' + file));
+
+    // Where the typing cannot be kept, the file is not opened.
+    m_messages.clear();
+    AppGlobals->ClipDir = m_dir.filePath(u"other.cpb/below"_s);
+    edit(3)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u"third"_s);
+    m_window->TOpenBtnClick();
+    QCOMPARE(edit(3)->text(), u"third"_s);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(u"not opened"_s), qPrintable(m_messages[0].text));
+}
+
+void TestMainWindow::openFailuresAreTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << u"missing"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("pipe") << u"pipe"_s;
+}
+
+void TestMainWindow::openFailuresAreTold()
+{
+    QFETCH(QString, kind);
+    const QString path = m_dir.filePath(u"target.cpb"_s);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    edit(1)->setText(u"kept"_s);
+    // The quiet reopening of the file opened last stays quiet.
+    m_window->LoadClipFile(path);
+    QVERIFY(m_messages.isEmpty());
+    Dialogs::setFileAnswerForTesting(
+        [&](const Dialogs::FileRequest &) { return std::optional<QString>(path); });
+    m_window->TOpenBtnClick();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(path), qPrintable(m_messages[0].text));
+    QCOMPARE(edit(1)->text(), u"kept"_s);
+}
+
+void TestMainWindow::oversizedFilesAreRefused_data()
+{
+    QTest::addColumn<qint64>("sparseSize"); // 0: a real file with one long line
+    QTest::addColumn<QString>("limit");
+    QTest::newRow("200 MiB, sparse") << qint64(200) * 1024 * 1024 << u"128 MiB"_s;
+    QTest::newRow("a line of 4 Mi + 1 characters") << qint64(0) << u"4194304 characters"_s;
+}
+
+void TestMainWindow::oversizedFilesAreRefused()
+{
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, limit);
+    const QString path = m_dir.filePath(u"big.cpb"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (sparseSize > 0) {
+            QVERIFY(file.resize(sparseSize));
+        } else {
+            file.write("a\r\nb\r\nc\r\nd\r\n");
+            file.write(QByteArray(4 * 1024 * 1024 + 1, 'x'));
+            file.write("\r\n");
+        }
+    }
+    // At start, as the file opened last: the window comes up, the fields
+    // empty, and the user is told once, not at every trip to the tray.
+    writeOptionsFor(path);
+    showWindow();
+    QCOMPARE(fieldTexts(), QStringList(5));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(path) && m_messages[0].text.contains(limit),
+             qPrintable(m_messages[0].text));
+    m_window->hide();
+    m_window->LMDTrayIcon1Click();
+    QCOMPARE(m_messages.size(), 1);
+
+    // Through Open, the fields stay as they are.
+    edit(2)->setText(u"kept"_s);
+    Dialogs::setFileAnswerForTesting(
+        [&](const Dialogs::FileRequest &) { return std::optional<QString>(path); });
+    m_window->TOpenBtnClick();
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(edit(2)->text(), u"kept"_s);
+}
+
+void TestMainWindow::damagedStartKeepsSettings_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("keptAs"); // empty: kept in place
+    QTest::newRow("bad number line") << u"bad number"_s << u"Options.ini.damaged"_s;
+    QTest::newRow("bad number, a damaged copy already there")
+        << u"second damage"_s << u"Options.ini.damaged.2"_s;
+    QTest::newRow("bad colour line") << u"bad colour"_s << u"Colors.Ini.damaged"_s;
+    QTest::newRow("ClipBoards is a file") << u"clip file"_s << QString();
+    QTest::newRow("ClipBoards is a dangling link") << u"dangling"_s << QString();
+}
+
+void TestMainWindow::damagedStartKeepsSettings()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, keptAs);
+    const QByteArray options(
+        "300\r\n10x\r\n400\r\n600\r\n/home/u/last.cpb\r\n/s\r\n/c\r\n/h/\r\nTRUE\r\n");
+    const QByteArray good(
+        "300\r\n200\r\n400\r\n600\r\n/home/u/last.cpb\r\n/s\r\n/c\r\n/h/\r\nTRUE\r\n");
+    const QByteArray colors("255\r\nred\r\n");
+    const QString colorsPath = appDir() + u"/Colors.Ini"_s;
+    QByteArray original = damage == u"bad colour" ? colors : options;
+    if (damage == u"bad colour") {
+        writeFile(optionsPath(), good);
+        writeFile(colorsPath, colors);
+    } else {
+        writeFile(optionsPath(),
+                  damage.startsWith(u"bad") || damage == u"second damage" ? options : good);
+        if (!damage.startsWith(u"bad") && damage != u"second damage")
+            original = good;
+    }
+    if (damage == u"second damage")
+        writeFile(optionsPath() + u".damaged"_s, "earlier");
+    if (damage == u"clip file")
+        writeFile(appDir() + u"/ClipBoards"_s, "a file");
+    if (damage == u"dangling")
+        QVERIFY(QFile::link(m_dir.filePath(u"unplugged/stick"_s), appDir() + u"/ClipBoards"_s));
+
+    showWindow();
+    m_window->hide();
+    m_window->LMDTrayIcon1Click();
+    m_window->Exit1Click();
+
+    if (keptAs.isEmpty()) {
+        QCOMPARE(readFile(optionsPath()), original);
+        QTRY_COMPARE(m_messages.size(), 1); // the folder error
+    } else {
+        QCOMPARE(readFile(appDir() + u'/' + keptAs), original);
+        if (damage == u"second damage")
+            QCOMPARE(readFile(optionsPath() + u".damaged"_s), QByteArray("earlier"));
+        // Told once, naming both files; a new file is saved as usual.
+        QTRY_COMPARE(m_messages.size(), 1);
+        const QString damaged = keptAs.startsWith(u"Colors") ? colorsPath : optionsPath();
+        QVERIFY2(m_messages[0].text.contains(damaged) &&
+                     m_messages[0].text.contains(appDir() + u'/' + keptAs),
+                 qPrintable(m_messages[0].text));
+        QCOMPARE(readFile(optionsPath()).count("\r\n"), 9);
+        QTest::qWait(50);
+        QCOMPARE(m_messages.size(), 1);
+    }
+}
+
+void TestMainWindow::floatingToolbarCommands()
+{
+    showWindow();
+    edit(4)->setText(u"fourth field"_s);
+    edit(4)->setFocus();
+    // The floating toolbar is a window of its own, and the active one once
+    // clicked: the commands still act on the field the user was in.
+    QWidget floating(nullptr, Qt::Tool);
+    floating.setFocusPolicy(Qt::StrongFocus);
+    floating.show();
+    floating.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&floating));
+    floating.setFocus();
+    QCOMPARE(QApplication::focusWidget(), &floating);
+    m_window->findChild<QAbstractButton *>(u"TCopyBtn"_s)->click();
+    QCOMPARE(QApplication::clipboard()->text(), u"fourth field"_s);
+}
+
+void TestMainWindow::endRequestRunsOnce()
+{
+    int calls = 0;
+    QObject context;
+    Platform::onEndRequest(&context, [&] { ++calls; });
+    ::raise(SIGTERM);
+    QTRY_COMPARE(calls, 1);
+    ::raise(SIGHUP);
+    ::raise(SIGINT);
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -9,12 +9,14 @@
 #include "Dialogs.h"
 #include "DockPanel.h"
 #include "EllipsLabel.h"
+#include "FolderRules.h"
 #include "FontStyle.h"
 #include "Globals.h"
 #include "GlowButton.h"
 #include "OfficeStylers.h"
 #include "Pictures.h"
 #include "Platform.h"
+#include "RecoveryFile.h"
 #include "SetConf.h"
 #include "Shader.h"
 #include "ShellList.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -43,6 +46,9 @@ const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
 // microseconds a line, seconds for a million).
 constexpr qsizetype MemoStep = 20000;
 const QString ClipSuffix = QStringLiteral("cpb");
+// Long enough that typing does not write at every key, short enough that a
+// crash a moment later loses nothing.
+constexpr int RecoveryPause = 1500;
 QPointer<QWidget> helpViewer;
 
 // Nothing selected, or only blanks and control characters.
@@ -62,9 +68,11 @@ int LastCharPos(const QString &text, QChar c)
 TJotbin1::TJotbin1(QWidget *parent)
     : QMainWindow(parent), AdvMenuOfficeStyler1(new AdvMenuOfficeStyler(this)),
       AdvToolBarOfficeStyler1(new AdvToolBarOfficeStyler(this)), m_ui(new Ui::TJotbin1),
-      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this))
+      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this)),
+      m_recoveryTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
+    m_caption = windowTitle();
     m_executablePath = QCoreApplication::applicationFilePath();
     // Where designed, not where the window manager would centre it.
     move(100, 100);
@@ -126,13 +134,25 @@ TJotbin1::TJotbin1(QWidget *parent)
         if (!hidden)
             FormHide();
     });
-    // A logout ends the program as Exit does: the options are kept.
+    // A logout ends the program as Exit does: the options and the typing are kept.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
         storeGeometry();
-        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+        saveOptions();
+        saveRecovery();
     });
 
     connect(m_memoFeeder, &QTimer::timeout, this, [this] { feedMemo(MemoStep); });
+
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryPause);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TJotbin1::saveRecovery);
+    for (QLineEdit *edit : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4})
+        connect(edit, &QLineEdit::textChanged, m_recoveryTimer, qOverload<>(&QTimer::start));
+    // The lines of a long memo arriving are no typing.
+    connect(m_ui->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!memoLoading())
+            m_recoveryTimer->start();
+    });
 
     // A wish to leave start-at-login lasts for the whole run.
     AppGlobals->RemoveFromStartup = false;
@@ -270,22 +290,37 @@ void TJotbin1::FormShow()
         const QString text = error.text();
         QMetaObject::invokeMethod(
             this, [text] { Dialogs::ReportError(text); }, Qt::QueuedConnection);
+        // Options.ini was never read, so it is not written either: a folder
+        // on a stick that is not plugged in must not cost the settings.
+        m_optionsUnread = true;
         m_shownBefore = true;
         return;
     }
+    m_optionsUnread = false;
 
-    if (LoadOptions(FormLeft, FormTop, FormHeight, FormWidth)) {
+    const bool optionsRead = LoadOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    if (optionsRead) {
         resize(FormWidth, FormHeight);
         move(FormLeft, FormTop);
         keepOnScreen();
-        // Coming back from the tray must not throw away what was typed since
-        // the file was last opened or saved.
-        if (!m_shownBefore || !fieldsModified())
-            LoadClipFile(AppGlobals->ClipFileName);
+    } else {
+        keepDamagedSettings(OptionsFileName);
     }
+    // Typing that an exit, a kill or a crash left unsaved comes back in place
+    // of the file opened last.
+    bool recovered = false;
+    if (!m_recoveryChecked) {
+        m_recoveryChecked = true;
+        recovered = restoreRecovery();
+    }
+    // Coming back from the tray must not throw away what was typed since the
+    // file was last opened or saved.
+    if (optionsRead && !recovered && (!m_shownBefore || !fieldsModified()))
+        LoadClipFile(AppGlobals->ClipFileName);
     EnsureHelpDir();
     SetDefaultColors();
-    LoadColors();
+    if (!LoadColors())
+        keepDamagedSettings(ColorsFileName);
     SetUpFavoritesFolder();
     ApplyColors();
     m_shownBefore = true;
@@ -294,7 +329,48 @@ void TJotbin1::FormShow()
 void TJotbin1::FormHide()
 {
     storeGeometry();
-    SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    saveOptions();
+}
+
+void TJotbin1::saveOptions()
+{
+    if (!m_optionsUnread)
+        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+}
+
+void TJotbin1::keepDamagedSettings(const QString &fileName)
+{
+    const QString path = AppGlobals->DataDir + Platform::pathSeparator() + fileName;
+    if (!SettingsFilePresent(path))
+        return;
+    const QString kept = KeepDamagedFile(path);
+    QString text;
+    if (kept.isEmpty()) {
+        // Still in place: a save would wipe it.
+        if (fileName == OptionsFileName)
+            m_optionsUnread = true;
+        text = tr("Jotbin could not read its settings in \"%1\" and could not move the file "
+                  "aside. It is left as it is, and Jotbin does not write over it.")
+                   .arg(path);
+    } else {
+        text = tr("Jotbin could not read its settings in \"%1\". The file is kept as \"%2\", "
+                  "and Jotbin goes on with fresh settings.")
+                   .arg(path, kept);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
+        },
+        Qt::QueuedConnection);
+}
+
+void TJotbin1::EndSession()
+{
+    m_closing = true;
+    storeGeometry();
+    saveOptions();
+    saveRecovery();
 }
 
 void TJotbin1::FormResize()
@@ -312,7 +388,8 @@ void TJotbin1::FormResize()
 void TJotbin1::FormClose()
 {
     storeGeometry();
-    SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    saveOptions();
+    saveRecovery();
     if (AppGlobals->RemoveFromStartup)
         startRemover();
 }
@@ -372,7 +449,9 @@ void TJotbin1::Exit1Click()
 
 QWidget *TJotbin1::focusedField() const
 {
-    QWidget *focus = QApplication::focusWidget();
+    // The field that last had the focus in this window: a floating toolbar is
+    // a window of its own and takes the focus when it is clicked.
+    QWidget *focus = focusWidget();
     for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
                            static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
                            static_cast<QWidget *>(m_ui->Memo1)}) {
@@ -427,16 +506,53 @@ void TJotbin1::LoadClipFile(const QString &fileName)
 {
     // Read whole before anything changes: a file that cannot be read leaves
     // the fields as they are.
-    const std::optional<ClipFileContent> content = ReadClipFile(fileName);
-    if (!content)
-        return;
-    m_ui->Edit1->setText(content->fields[0]);
-    m_ui->Edit2->setText(content->fields[1]);
-    m_ui->Edit3->setText(content->fields[2]);
-    m_ui->Edit4->setText(content->fields[3]);
+    if (const std::optional<ClipFileContent> content = readClipFile(fileName, false))
+        applyClipFile(fileName, *content);
+}
+
+std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, bool tellUnreadable)
+{
+    ClipFileError error = ClipFileError::None;
+    std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
+    if (content)
+        return content;
+    QString text;
+    if (error == ClipFileError::TooLarge) {
+        text = tr("\"%1\" is larger than %2 MiB, the most Jotbin opens. It was not opened.")
+                   .arg(fileName)
+                   .arg(MaxClipFileSize / (1024 * 1024));
+    } else if (error == ClipFileError::LineTooLong) {
+        text = tr("\"%1\" holds a line longer than %2 characters, the longest Jotbin shows. It "
+                  "was not opened.")
+                   .arg(fileName)
+                   .arg(MaxClipLineLength);
+    } else if (tellUnreadable) {
+        const QFileInfo info(fileName);
+        const QString reason = !info.exists()   ? tr("there is no such file")
+                               : info.isDir()   ? tr("it is a folder")
+                               : !info.isFile() ? tr("it is not a plain file")
+                                                : tr("it could not be read");
+        text = tr("Jotbin could not open \"%1\": %2.").arg(fileName, reason);
+    }
+    // The file opened last, refused again at every trip to the tray, is told
+    // of once.
+    if (!text.isEmpty() && (tellUnreadable || m_refusedFile != fileName)) {
+        if (!tellUnreadable)
+            m_refusedFile = fileName;
+        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
+    }
+    return std::nullopt;
+}
+
+void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content)
+{
+    m_ui->Edit1->setText(content.fields[0]);
+    m_ui->Edit2->setText(content.fields[1]);
+    m_ui->Edit3->setText(content.fields[2]);
+    m_ui->Edit4->setText(content.fields[3]);
     m_pendingMemoLines.clear();
     m_memoFeeder->stop();
-    const QStringList &lines = content->memoLines;
+    const QStringList &lines = content.memoLines;
     if (lines.size() <= MemoStep) {
         m_ui->Memo1->setPlainText(MemoText(lines));
     } else {
@@ -449,9 +565,117 @@ void TJotbin1::LoadClipFile(const QString &fileName)
         m_memoFeeder->start(0);
     }
     markFieldsSaved();
+    dropRecovery();
     AppGlobals->ClipFileName = fileName;
-    setWindowTitle(QStringLiteral("Jotbin - ") +
-                   fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator()))));
+    m_recovered = false;
+    m_caption = QStringLiteral("Jotbin - ") +
+                fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+    showCaption();
+}
+
+void TJotbin1::showCaption()
+{
+    setWindowTitle(m_recovered ? m_caption + QStringLiteral(" *") : m_caption);
+}
+
+void TJotbin1::openClipFile(const QString &fileName)
+{
+    const std::optional<ClipFileContent> content = readClipFile(fileName, true);
+    if (!content)
+        return;
+    if (fieldsModified() && !keepUnsavedTyping())
+        return;
+    applyClipFile(fileName, *content);
+}
+
+bool TJotbin1::keepUnsavedTyping()
+{
+    // A name of its own in the clipboard folder, never over another file.
+    QString folder = AppGlobals->ClipDir;
+    if (folder.trimmed().isEmpty())
+        folder = AppGlobals->DataDir + Platform::pathSeparator() + ClipFolderName;
+    const QString stem = folder + Platform::pathSeparator() + QStringLiteral("Unsaved ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
+    QString path = stem + QStringLiteral(".cpb");
+    for (int n = 2; SettingsFilePresent(path); ++n)
+        path = stem + QStringLiteral(" (%1).cpb").arg(n);
+    QString error;
+    if (WriteClipFile(path, currentContent(), &error)) {
+        Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
+                             tr("The typing not yet saved is kept in \"%1\".").arg(path));
+        return true;
+    }
+    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                         tr("The file was not opened: the typing not yet saved could not be kept "
+                            "in \"%1\": %2")
+                             .arg(path, error));
+    return false;
+}
+
+ClipFileContent TJotbin1::currentContent()
+{
+    finishMemo();
+    ClipFileContent content;
+    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
+                      m_ui->Edit4->text()};
+    content.memoLines = MemoLines(m_ui->Memo1->toPlainText());
+    return content;
+}
+
+QString TJotbin1::recoveryPath() const
+{
+    return AppGlobals->DataDir + Platform::pathSeparator() + RecoveryFileName;
+}
+
+void TJotbin1::saveRecovery()
+{
+    m_recoveryTimer->stop();
+    if (!fieldsModified() || !QFileInfo(AppGlobals->DataDir).isDir())
+        return;
+    RecoveryContent content;
+    content.clipFileName = AppGlobals->ClipFileName;
+    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
+                      m_ui->Edit4->text()};
+    finishMemo();
+    content.memoText = m_ui->Memo1->toPlainText();
+    // A failure keeps the last good copy; the next pause tries again.
+    WriteRecoveryFile(recoveryPath(), content);
+}
+
+void TJotbin1::dropRecovery()
+{
+    m_recoveryTimer->stop();
+    if (!AppGlobals->DataDir.isEmpty())
+        QFile::remove(recoveryPath());
+}
+
+bool TJotbin1::restoreRecovery()
+{
+    // A damaged or partial file is passed over: the file opened last shows.
+    const std::optional<RecoveryContent> content = ReadRecoveryFile(recoveryPath());
+    if (!content)
+        return false;
+    m_pendingMemoLines.clear();
+    m_memoFeeder->stop();
+    m_ui->Memo1->setReadOnly(false);
+    m_ui->Memo1->document()->setUndoRedoEnabled(true);
+    const QList<QLineEdit *> edits{m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4};
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        edits[i]->setText(content->fields[i]);
+        // Still unsaved: kept again at exit, and a trip to the tray keeps it.
+        edits[i]->setModified(true);
+    }
+    m_ui->Memo1->setPlainText(content->memoText);
+    m_ui->Memo1->document()->setModified(true);
+    m_recoveryTimer->stop();
+    const QString &fileName = content->clipFileName;
+    AppGlobals->ClipFileName = fileName;
+    if (!fileName.isEmpty())
+        m_caption = QStringLiteral("Jotbin - ") +
+                    fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+    m_recovered = true;
+    showCaption();
+    return true;
 }
 
 void TJotbin1::feedMemo(qsizetype count)
@@ -479,19 +703,19 @@ void TJotbin1::finishMemo()
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
-    finishMemo();
-    ClipFileContent content;
-    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
-                      m_ui->Edit4->text()};
-    content.memoLines = MemoLines(m_ui->Memo1->toPlainText());
     QString error;
-    if (!WriteClipFile(fileName, content, &error)) {
+    if (!WriteClipFile(fileName, currentContent(), &error)) {
         Dialogs::showMessage(
             this, QMessageBox::Warning, QApplication::applicationName(),
             tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
         return false;
     }
     markFieldsSaved();
+    dropRecovery();
+    if (m_recovered) {
+        m_recovered = false;
+        showCaption();
+    }
     return true;
 }
 
@@ -503,7 +727,7 @@ void TJotbin1::TOpenBtnClick()
     request.filter = ClipFilter;
     request.defaultSuffix = ClipSuffix;
     if (const std::optional<QString> file = Dialogs::askForFile(this, request))
-        LoadClipFile(*file);
+        openClipFile(*file);
 }
 
 void TJotbin1::TSaveBtnClick()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ClipFile.h"
+
 #include <QIcon>
 #include <QMainWindow>
 #include <QScopedPointer>
+
+#include <optional>
 
 class AdvMenuOfficeStyler;
 class AdvToolBarOfficeStyler;
@@ -37,6 +41,9 @@ public:
     void LoadClipFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
     bool SaveClipFile(const QString &fileName);
+    // Saves what a logout saves (the options and any unsaved typing) before
+    // the program is ended from outside.
+    void EndSession();
 
     TrayIcon *trayIcon() const { return m_tray; }
     AdvMenuOfficeStyler *AdvMenuOfficeStyler1;
@@ -78,6 +85,22 @@ protected:
 
 private:
     QWidget *focusedField() const;
+    // Reads a clipboard file whole, telling the user why one is refused; a
+    // file that cannot be read is told of only when asked (an Open, not the
+    // quiet reopening of the file opened last).
+    std::optional<ClipFileContent> readClipFile(const QString &fileName, bool tellUnreadable);
+    void applyClipFile(const QString &fileName, const ClipFileContent &content);
+    // Open, keeping unsaved typing in a file of its own first.
+    void openClipFile(const QString &fileName);
+    bool keepUnsavedTyping();
+    ClipFileContent currentContent();
+    QString recoveryPath() const;
+    void saveRecovery();
+    void dropRecovery();
+    bool restoreRecovery();
+    void showCaption();
+    void saveOptions();
+    void keepDamagedSettings(const QString &fileName);
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     bool fieldsModified() const;
@@ -99,6 +122,17 @@ private:
     QStringList m_pendingMemoLines;
     qsizetype m_pendingMemoFrom = 0;
     QTimer *m_memoFeeder;
+    // Unsaved typing goes to the recovery file once the typing pauses.
+    QTimer *m_recoveryTimer;
+    bool m_recoveryChecked = false;
+    // The fields came back from the recovery file and were not saved since.
+    bool m_recovered = false;
+    QString m_caption;
+    // Options.ini was not read this time (the data folder failed): it may
+    // hold the user's settings, so nothing writes over it.
+    bool m_optionsUnread = false;
+    // A file too big to open is told of once, not at every trip to the tray.
+    QString m_refusedFile;
     bool m_shownBefore = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.

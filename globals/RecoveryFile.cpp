@@ -1,0 +1,137 @@
+#include "RecoveryFile.h"
+
+#include "SettingsText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray Header = QByteArrayLiteral("Jotbin recovery 1");
+const QByteArray Trailer = QByteArrayLiteral("end");
+// Header, file name, the single-line fields, the memo, trailer.
+constexpr qsizetype LineCount =
+    1 + 1 + std::tuple_size_v<decltype(ClipFileContent::fields)> + 1 + 1;
+
+// One text on one line: backslash, CR and LF are escaped.
+QByteArray escaped(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 16);
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> unescaped(QByteArrayView line)
+{
+    QByteArray utf8;
+    utf8.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\r' || c == '\n')
+            return std::nullopt;
+        if (c != '\\') {
+            utf8 += c;
+            continue;
+        }
+        if (++i == line.size())
+            return std::nullopt;
+        switch (line[i]) {
+        case '\\':
+            utf8 += '\\';
+            break;
+        case 'r':
+            utf8 += '\r';
+            break;
+        case 'n':
+            utf8 += '\n';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(utf8);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QByteArray RecoveryBytes(const RecoveryContent &content)
+{
+    QByteArray bytes = Header + "\r\n" + escaped(content.clipFileName) + "\r\n";
+    for (const QString &field : content.fields)
+        bytes += escaped(field) + "\r\n";
+    bytes += escaped(content.memoText) + "\r\n";
+    bytes += Trailer + "\r\n";
+    return bytes;
+}
+
+std::optional<RecoveryContent> ParseRecovery(QByteArrayView bytes)
+{
+    if (!bytes.endsWith("\r\n"))
+        return std::nullopt;
+    QList<QByteArrayView> lines;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = bytes.indexOf("\r\n", from);
+        lines << bytes.sliced(from, end - from);
+        from = end + 2;
+        if (lines.size() > LineCount)
+            return std::nullopt;
+    }
+    if (lines.size() != LineCount || lines.first() != Header || lines.last() != Trailer)
+        return std::nullopt;
+
+    RecoveryContent content;
+    qsizetype line = 1;
+    QString *texts[LineCount - 2];
+    qsizetype n = 0;
+    texts[n++] = &content.clipFileName;
+    for (QString &field : content.fields)
+        texts[n++] = &field;
+    texts[n++] = &content.memoText;
+    for (QString *text : texts) {
+        const std::optional<QString> value = unescaped(lines[line++]);
+        if (!value)
+            return std::nullopt;
+        *text = *value;
+    }
+    return content;
+}
+
+std::optional<RecoveryContent> ReadRecoveryFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > MaxClipFileSize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(MaxClipFileSize + 1);
+    if (bytes.size() > MaxClipFileSize)
+        return std::nullopt;
+    return ParseRecovery(bytes);
+}
+
+bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *errorString)
+{
+    return WriteFileAtomically(path, RecoveryBytes(content), errorString);
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Typing survives what ends Jotbin: F12, SIGTERM (a logout or systemctl) and a
+# kill after the typing paused. Each start brings back everything typed
+# before, the caption marks it, and the clipboard file on disk is never
+# touched without a Save.
+# Usage: recovery.sh PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+programs=$1
+shots=$2
+mkdir -p "$shots"
+name=recovery
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [[ -n $pid ]]; then
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/app" "$work/home" "$work/run"
+chmod 700 "$work/run"
+cp "$programs/jotbin" "$work/app/"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+unset QT_QPA_PLATFORM
+
+notes=$work/notes.cpb
+printf 'first\r\nsecond\r\n\r\n\r\nmemo\r\n' >"$notes"
+cp "$notes" "$work/notes.orig"
+printf '200\r\n150\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$notes" >"$work/app/Options.ini"
+
+start() {
+    "$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for '[[ -n $(visible "^Jotbin - notes.cpb") ]]' || fail "the main window did not appear"
+    window=$(visible "^Jotbin - notes.cpb")
+    xdotool windowactivate --sync "$window"
+}
+
+# The whole second field, copied as a user would: Tab to it, Ctrl+C.
+second_field() {
+    echo -n "none" | xclip -selection clipboard
+    xdotool key --window "$window" Tab
+    xdotool key ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard
+    xdotool key shift+Tab
+}
+
+# Types at the end of the second field.
+type_more() {
+    xdotool key Tab End
+    xdotool type --delay 20 "$1"
+    xdotool key shift+Tab
+}
+
+ended() { wait_for '! kill -0 $pid 2>/dev/null'; }
+
+start
+[[ $(second_field) == second ]] || fail "the file opened last was not shown"
+expected=second
+for ending in F12 TERM KILL F12 TERM; do
+    expected="$expected $ending"
+    type_more " $ending"
+    case $ending in
+    F12) xdotool key F12 ;;
+    TERM) kill -TERM "$pid" ;;
+    KILL)
+        sleep 3 # the typing has paused
+        kill -KILL "$pid"
+        ;;
+    esac
+    ended || fail "the program did not end on $ending"
+    wait "$pid" 2>/dev/null || [[ $ending == KILL ]] || fail "the program ended badly on $ending"
+    pid=
+    [[ $(grep -c $'\r$' "$work/app/Options.ini") -eq 9 ]] || fail "Options.ini was not kept on $ending"
+    cmp -s "$notes" "$work/notes.orig" || fail "the clipboard file changed without a Save ($ending)"
+
+    start
+    [[ -n $(visible '^Jotbin - notes.cpb \*$') ]] || fail "the caption does not mark the recovery after $ending"
+    got=$(second_field)
+    [[ $got == "$expected" ]] || fail "after $ending the field holds '$got', not '$expected'"
+done
+import -window root "$shots/recovery-back.png"
+xdotool key F12
+ended || fail "F12 did not end the program"
+pid=
+echo "PASS: recovery"
