@@ -69,7 +69,11 @@ for ending in F12 TERM KILL F12 TERM; do
     type_more " $ending"
     case $ending in
     F12) xdotool key F12 ;;
-    TERM) kill -TERM "$pid" ;;
+    TERM)
+        # Saved as a logout saves: Options.ini comes back.
+        rm "$work/app/Options.ini"
+        kill -TERM "$pid"
+        ;;
     KILL)
         sleep 3 # the typing has paused
         kill -KILL "$pid"
@@ -78,7 +82,8 @@ for ending in F12 TERM KILL F12 TERM; do
     ended || fail "the program did not end on $ending"
     wait "$pid" 2>/dev/null || [[ $ending == KILL ]] || fail "the program ended badly on $ending"
     pid=
-    [[ $(grep -c $'\r$' "$work/app/Options.ini") -eq 9 ]] || fail "Options.ini was not kept on $ending"
+    [[ $(grep -c $'\r$' "$work/app/Options.ini") -eq 9 ]] || fail "Options.ini was not saved on $ending"
+    grep -q "notes.cpb" "$work/app/Options.ini" || fail "Options.ini lost the file opened last on $ending"
     cmp -s "$notes" "$work/notes.orig" || fail "the clipboard file changed without a Save ($ending)"
 
     start
