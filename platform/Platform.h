@@ -27,16 +27,26 @@ QString desktopDir();
 QString executableFileName();
 QString removerFileName();
 
+// The path to start this program by: the command it was started as when
+// that leads to the program (a link such as /usr/bin/jotbin, which package
+// upgrades keep pointing at the current program), else the program itself.
+QString launchPath(const QString &program, const QString &command);
+// Why the program cannot be started at login from that path; empty when it
+// can.
+QString startupRefusal(const QString &program);
 // Makes the program start at login from the folder (created when missing):
-// copies the executable there under executableFileName() when no copy is
-// there yet, and writes what the desktop needs to start that copy when it is
-// missing. False, with the reason, when that cannot be done.
-bool addToStartup(const QString &executable, const QString &folder, QString *error);
-// The text of the entry that starts the copy at login; empty where the
+// writes the entry that starts it, unless one that starts this very program
+// is there already. No copy of the program is made, so an upgrade reaches
+// what starts at login. False, with the reason, when that cannot be done.
+bool addToStartup(const QString &program, const QString &folder, QString *error);
+// The text of the entry that starts the program at login; empty where the
 // desktop needs none.
-QByteArray startupEntry(const QString &copy);
-// The file name of that entry beside the copy; empty where there is none.
+QByteArray startupEntry(const QString &program);
+// The file name of that entry in the start-at-login folder; empty where
+// there is none.
 QString startupEntryFileName();
+// Removes the entry from the folder; true when it is gone (or never was).
+bool removeStartupEntry(const QString &folder, QString *error);
 
 bool folderExists(const QString &path);
 bool folderWritable(const QString &path);

@@ -63,40 +63,102 @@ QString removerFileName()
     return QStringLiteral("unjot");
 }
 
-// One argument of an Exec line, quoted as the desktop entry rules ask, then
-// escaped as any string value of an entry.
+// One argument of an Exec line, quoted as the desktop entry rules ask: in
+// double quotes, with the four characters that stay special there escaped.
+// GLib's launcher and desktop-file-validate read it the same way.
 static QString execArgument(const QString &argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    QString quoted = argument;
-    if (std::any_of(argument.begin(), argument.end(),
-                    [](QChar c) { return reserved.contains(c); })) {
-        quoted.clear();
-        for (const QChar c : argument) {
-            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-                quoted += u'\\';
-            quoted += c;
-        }
-        quoted = u'"' + quoted + u'"';
+    if (!argument.isEmpty() && std::none_of(argument.begin(), argument.end(),
+                                            [](QChar c) { return reserved.contains(c); }))
+        return argument;
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
     }
-    // A percent sign would start a field code.
-    quoted.replace(u'%', QStringLiteral("%%"));
-    // The string value level: backslashes and line breaks escaped.
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'\n', QStringLiteral("\\n"));
-    quoted.replace(u'\t', QStringLiteral("\\t"));
-    quoted.replace(u'\r', QStringLiteral("\\r"));
-    return quoted;
+    return u'"' + quoted + u'"';
 }
 
-QByteArray startupEntry(const QString &copy)
+// Any value of an entry: backslashes and line breaks escaped, and a leading
+// blank kept.
+static QString entryValue(const QString &value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    if (escaped.startsWith(u' '))
+        escaped.replace(0, 1, QStringLiteral("\\s"));
+    return escaped;
+}
+
+static QByteArray execLine(const QByteArray &entry)
+{
+    for (const QByteArray &line : entry.split('\n')) {
+        if (line.startsWith("Exec="))
+            return line;
+    }
+    return {};
+}
+
+QString launchPath(const QString &program, const QString &command)
+{
+    // The command the program was started by leads to it through a link
+    // (/usr/bin/jotbin to /usr/lib/jotbin/jotbin): that command, not where it
+    // leads today, is what an upgrade keeps pointing at this program.
+    QString candidate;
+    if (command.contains(u'/'))
+        candidate = QDir::cleanPath(QFileInfo(command).absoluteFilePath());
+    else if (!command.isEmpty())
+        candidate = QStandardPaths::findExecutable(command);
+    const QString target = QFileInfo(program).canonicalFilePath();
+    if (!candidate.isEmpty() && !target.isEmpty() &&
+        QFileInfo(candidate).canonicalFilePath() == target)
+        return candidate;
+    return program;
+}
+
+QString startupRefusal(const QString &program)
+{
+    // GLib's launcher refuses an Exec line holding a percent sign that is not
+    // a field code, even written as "%%": the desktop would start nothing.
+    if (program.contains(u'%'))
+        return QStringLiteral("the program's path \"%1\" holds a %, which the desktop cannot "
+                              "start at login; move Jotbin to a folder without one")
+            .arg(program);
+    if (!QFileInfo(program).isAbsolute())
+        return QStringLiteral("the program's path \"%1\" is not absolute").arg(program);
+    return {};
+}
+
+QByteArray startupEntry(const QString &program)
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Jotbin\n"
            "Comment=Keeps reusable pieces of text at hand for copy and paste\n"
+           "TryExec=" +
+           entryValue(program).toUtf8() +
+           "\n"
            "Exec=" +
-           execArgument(copy).toUtf8() +
+           entryValue(execArgument(program)).toUtf8() +
            "\n"
            "Icon=jotbin\n"
            "Terminal=false\n"
@@ -109,8 +171,14 @@ QString startupEntryFileName()
     return QStringLiteral("jotbin.desktop");
 }
 
-bool addToStartup(const QString &executable, const QString &folder, QString *error)
+bool addToStartup(const QString &program, const QString &folder, QString *error)
 {
+    const QString refusal = startupRefusal(program);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     try {
         if (!folderExists(folder))
             createFolder(folder);
@@ -119,27 +187,28 @@ bool addToStartup(const QString &executable, const QString &folder, QString *err
             *error = failure.text();
         return false;
     }
-    const QString copy = folder + u'/' + executableFileName();
-    if (!QFileInfo::exists(copy)) {
-        QFile source(executable);
-        if (!source.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
-        // Written whole or not at all, and only then made a program.
-        if (!WriteFileAtomically(copy, source.readAll(), error))
-            return false;
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                        QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
-                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                        QFile::ExeOther);
-    }
-    // Autostart runs entries, not programs: without the entry nothing starts.
+    // Autostart runs entries: one that already starts this program is left
+    // as it is (the user may have added to it); one that starts another (an
+    // earlier version's copy, a build moved away) is replaced.
     const QString entry = folder + u'/' + startupEntryFileName();
-    if (!QFileInfo::exists(entry))
-        return WriteFileAtomically(entry, startupEntry(copy), error);
-    return true;
+    const QByteArray wanted = startupEntry(program);
+    QFile existing(entry);
+    if (QFileInfo(entry).isFile() && existing.open(QIODevice::ReadOnly) &&
+        execLine(existing.read(64 * 1024)) == execLine(wanted))
+        return true;
+    return WriteFileAtomically(entry, wanted, error);
+}
+
+bool removeStartupEntry(const QString &folder, QString *error)
+{
+    QFile entry(folder + u'/' + startupEntryFileName());
+    if (!QFileInfo(entry.fileName()).isSymLink() && !QFileInfo::exists(entry.fileName()))
+        return true;
+    if (entry.remove())
+        return true;
+    if (error)
+        *error = entry.errorString();
+    return false;
 }
 
 bool folderExists(const QString &path)

@@ -73,6 +73,16 @@ QString removerFileName()
     return QStringLiteral("Unjot.exe");
 }
 
+QString launchPath(const QString &program, const QString &)
+{
+    return program;
+}
+
+QString startupRefusal(const QString &)
+{
+    return {};
+}
+
 QByteArray startupEntry(const QString &)
 {
     return {};
@@ -85,6 +95,8 @@ QString startupEntryFileName()
 
 bool addToStartup(const QString &executable, const QString &folder, QString *error)
 {
+    // Windows starts a program placed in the Startup folder: the copy is the
+    // entry.
     try {
         if (!folderExists(folder))
             createFolder(folder);
@@ -102,6 +114,13 @@ bool addToStartup(const QString &executable, const QString &folder, QString *err
             *error = systemMessage(GetLastError());
         return false;
     }
+    return true;
+}
+
+bool removeStartupEntry(const QString &, QString *)
+{
+    // Windows starts what lies in the Startup folder; the remover deletes
+    // the copy itself.
     return true;
 }
 

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,12 +57,15 @@ private slots:
     void tickWithEmptyPath();
     void untickAndTickAgain();
     void tickAndUntickBeforeOk();
-    void existingCopyKept();
-    void copyFailureIsReported();
-    void entryQuoting();
+    void existingEntry_data();
+    void existingEntry();
+    void entryFailureIsReported();
+    void entryStartsTheProgram_data();
+    void entryStartsTheProgram();
+    void launchPathKeepsTheCommand();
     void clipFolderThenCancel();
     void cancelAfterEdits();
-    void fixedFolderCannotBeCreated();
+    void tickKeepsTheDataFolder();
     void help();
 
 private:
@@ -204,7 +209,7 @@ void TestSetConf::startupDirTrailingSlash()
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
     QCOMPARE(AppGlobals->StartupDir, m_dir.filePath(stored));
-    QCOMPARE(readFile(m_dir.filePath(u"start/jotbin"_s)), QByteArray("the program"));
+    QVERIFY(QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
 }
 
 void TestSetConf::tickWithEmptyPath()
@@ -215,17 +220,16 @@ void TestSetConf::tickWithEmptyPath()
     const QString startup = m_dir.filePath(u"config/autostart"_s);
     QCOMPARE(AppGlobals->StartupDir, startup);
     QVERIFY(AppGlobals->UseStartup);
-    QCOMPARE(AppGlobals->DataDir, fixedFolder());
-    QVERIFY(QFileInfo(fixedFolder()).isDir());
-    // The colours go to the data folder in force after the switch.
-    QVERIFY(QFile::exists(fixedFolder() + u"/Colors.Ini"_s));
-
-    const QFileInfo copy(startup + u"/jotbin"_s);
-    QVERIFY(copy.isFile());
-    QVERIFY(copy.isExecutable());
-    QCOMPARE(readFile(copy.filePath()), QByteArray("the program"));
+    // The entry starts this very program; nothing is copied, and the data
+    // stays where it is.
+    QCOMPARE(AppGlobals->DataDir, app());
+    QVERIFY(QFile::exists(app() + u"/Colors.Ini"_s));
+    QVERIFY(!QFile::exists(startup + u"/jotbin"_s));
     const QByteArray entry = readFile(startup + u"/jotbin.desktop"_s);
-    QVERIFY(entry.contains("\nExec=" + QFile::encodeName(copy.filePath()) + "\n"));
+    const QByteArray program = QFile::encodeName(app() + u"/jotbin"_s);
+    QVERIFY2(entry.contains("\nExec=" + program + "\n") &&
+                 entry.contains("\nTryExec=" + program + "\n"),
+             entry.constData());
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -245,7 +249,7 @@ void TestSetConf::untickAndTickAgain()
     m_dialog->OKBtn1Click();
     QCOMPARE(m_messages.size(), 1);
 
-    // Ticked again: the copy stays where it is at exit.
+    // Ticked again: the entry stays where it is at exit.
     open();
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
@@ -260,28 +264,54 @@ void TestSetConf::tickAndUntickBeforeOk()
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     get<QCheckBox>("CHKSTARTUP")->setChecked(false);
     m_dialog->OKBtn1Click();
-    QVERIFY(!QFile::exists(m_dir.filePath(u"start/jotbin"_s)));
+    QVERIFY(!QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
     QVERIFY(m_messages.isEmpty());
     QVERIFY(!AppGlobals->RemoveFromStartup);
     QCOMPARE(AppGlobals->DataDir, app());
 }
 
-void TestSetConf::existingCopyKept()
+void TestSetConf::existingEntry_data()
 {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("rewritten");
+    const QByteArray ours = Platform::startupEntry(m_dir.filePath(u"app/jotbin"_s));
+    QTest::newRow("starts this program") << ours << false;
+    QTest::newRow("starts it, with the user's own line") << ours + "X-GNOME-Autostart-Delay=5\n"
+                                                         << false;
+    QTest::newRow("an earlier version's copy")
+        << QByteArray("[Desktop Entry]\nType=Application\nName=Jotbin\nExec=") +
+               QFile::encodeName(m_dir.filePath(u"start/jotbin"_s)) + "\n"
+        << true;
+    QTest::newRow("a build moved away")
+        << Platform::startupEntry(m_dir.filePath(u"gone/jotbin"_s)) << true;
+}
+
+void TestSetConf::existingEntry()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, rewritten);
     const QString start = m_dir.filePath(u"start"_s);
+    const QString entry = start + u"/jotbin.desktop"_s;
     QVERIFY(QDir().mkpath(start));
+    writeFile(entry, before);
+    struct stat old = {};
+    QCOMPARE(::stat(QFile::encodeName(entry).constData(), &old), 0);
     writeFile(start + u"/jotbin"_s, "an older copy");
     AppGlobals->UseStartup = true;
     AppGlobals->StartupDir = start;
     open();
     m_dialog->OKBtn1Click();
+    struct stat now = {};
+    QCOMPARE(::stat(QFile::encodeName(entry).constData(), &now), 0);
+    // Left alone means not even written again.
+    QCOMPARE(now.st_ino != old.st_ino, rewritten);
+    QCOMPARE(readFile(entry), rewritten ? Platform::startupEntry(app() + u"/jotbin"_s) : before);
+    // An earlier version's copy is the remover's to delete.
     QCOMPARE(readFile(start + u"/jotbin"_s), QByteArray("an older copy"));
-    // The entry that was missing is written all the same.
-    QVERIFY(QFile::exists(start + u"/jotbin.desktop"_s));
-    QCOMPARE(AppGlobals->DataDir, fixedFolder());
+    QCOMPARE(AppGlobals->DataDir, app());
 }
 
-void TestSetConf::copyFailureIsReported()
+void TestSetConf::entryFailureIsReported()
 {
     writeFile(m_dir.filePath(u"a file"_s), "not a folder");
     open();
@@ -290,27 +320,93 @@ void TestSetConf::copyFailureIsReported()
     m_dialog->OKBtn1Click();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(m_dir.filePath(u"a file/start"_s)), qPrintable(m_messages[0]));
-    QVERIFY(AppGlobals->UseStartup);
+    // Nothing starts at login, so "on" is not recorded.
+    QVERIFY(!AppGlobals->UseStartup);
     QVERIFY(!m_dialog->isVisible());
+
+    // A program whose path holds a percent sign cannot be started by the
+    // desktop: refused, and nothing is written.
+    m_messages.clear();
+    const QString odd = m_dir.filePath(u"100% portable/jotbin"_s);
+    m_dialog->setExecutablePath(odd);
+    open();
+    get<QLineEdit>("Text1")->setText(m_dir.filePath(u"start"_s));
+    get<QCheckBox>("CHKSTARTUP")->setChecked(true);
+    m_dialog->OKBtn1Click();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(odd) && m_messages[0].contains(u"%"_s),
+             qPrintable(m_messages[0]));
+    QVERIFY(!QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
+    QVERIFY(!AppGlobals->UseStartup);
 }
 
-void TestSetConf::entryQuoting()
+void TestSetConf::entryStartsTheProgram_data()
 {
-    const QString start = m_dir.filePath(u"my 100% start"_s);
-    QString error;
-    QVERIFY2(Platform::addToStartup(app() + u"/jotbin"_s, start, &error), qPrintable(error));
-    const QByteArray entry = readFile(start + u"/jotbin.desktop"_s);
-    const QByteArray quoted = "\"" + QFile::encodeName(start).replace("%", "%%") + "/jotbin\"";
-    QVERIFY2(entry.contains("\nExec=" + quoted + "\n"), entry.constData());
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain") << u"plain"_s;
+    QTest::newRow("blanks") << u"my  programs"_s;
+    QTest::newRow("quotes") << u"it's \"here\""_s;
+    QTest::newRow("dollar") << u"$HOME and ${x}"_s;
+    QTest::newRow("backtick") << u"`true` $(false)"_s;
+    QTest::newRow("backslash") << u"back\\slash\\\\two"_s;
+    QTest::newRow("non-ASCII") << u"Программы é 日本"_s;
+    QTest::newRow("shell signs") << u"a;b&c|d<e>f*?~#"_s;
+}
 
+void TestSetConf::entryStartsTheProgram()
+{
+    // The entry is read by two tools that must agree: the validator, and
+    // GLib's launcher, which starts the entries at login on GNOME.
+    QFETCH(QString, folder);
     const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
-    if (validator.isEmpty())
-        QSKIP("desktop-file-validate is not installed");
+    const QString gio = QStandardPaths::findExecutable(u"gio"_s);
+    if (validator.isEmpty() || gio.isEmpty())
+        QSKIP("desktop-file-validate or gio is not installed");
+
+    // A stand-in program that notes the path it was started by.
+    const QString notes = m_dir.filePath(u"started"_s);
+    const QString program = m_dir.filePath(folder + u"/jotbin"_s);
+    QVERIFY(QDir().mkpath(m_dir.filePath(folder)));
+    writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > '" + QFile::encodeName(notes) + "'\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+    const QString start = m_dir.filePath(u"start"_s);
+    QString error;
+    QVERIFY2(Platform::addToStartup(program, start, &error), qPrintable(error));
+    const QString entry = start + u"/jotbin.desktop"_s;
+
     QProcess validate;
-    validate.start(validator, {start + u"/jotbin.desktop"_s});
+    validate.start(validator, {entry});
     QVERIFY(validate.waitForFinished());
-    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
-    QCOMPARE(validate.readAllStandardOutput(), QByteArray());
+    QVERIFY2(validate.exitCode() == 0 && validate.readAllStandardOutput().isEmpty(),
+             readFile(entry).constData());
+
+    QProcess launch;
+    launch.start(gio, {u"launch"_s, entry});
+    QVERIFY(launch.waitForFinished());
+    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QTRY_COMPARE(QString::fromUtf8(readFile(notes)), program);
+}
+
+void TestSetConf::launchPathKeepsTheCommand()
+{
+    // Installed, the program lies in a folder of its own and is started by a
+    // link on the PATH: the entry names the link, so an upgrade reaches it.
+    const QString program = m_dir.filePath(u"lib/jotbin/jotbin"_s);
+    const QString link = m_dir.filePath(u"bin/jotbin"_s);
+    QVERIFY(QDir().mkpath(m_dir.filePath(u"lib/jotbin"_s)));
+    QVERIFY(QDir().mkpath(m_dir.filePath(u"bin"_s)));
+    writeFile(program, "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(program, link));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir.filePath(u"bin"_s)) + ":" + path);
+    const QString byName = Platform::launchPath(program, u"jotbin"_s);
+    qputenv("PATH", path);
+    QCOMPARE(byName, link);
+    QCOMPARE(Platform::launchPath(program, link), link);
+    // A command that leads elsewhere, or none: the program itself.
+    QCOMPARE(Platform::launchPath(program, u"/bin/sh"_s), program);
+    QCOMPARE(Platform::launchPath(program, QString()), program);
 }
 
 void TestSetConf::clipFolderThenCancel()
@@ -353,23 +449,22 @@ void TestSetConf::cancelAfterEdits()
     QCOMPARE(get<QLineEdit>("Text1")->text(), QString());
 }
 
-void TestSetConf::fixedFolderCannotBeCreated()
+void TestSetConf::tickKeepsTheDataFolder()
 {
-    writeFile(m_dir.filePath(u"share"_s), "a file where the data folder's parent must go");
+    // Even where the fixed data folder cannot be made: the program keeps its
+    // data beside itself whether it starts at login or not.
+    writeFile(m_dir.filePath(u"share"_s), "a file where the fixed folder's parent would go");
     AppGlobals->StartupDir = m_dir.filePath(u"start"_s);
     open();
     get<ColorSwatch>("BText1")->setColor(255);
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(u"Not a directory"_s), qPrintable(m_messages[0]));
-    QVERIFY(m_dialog->isVisible());
-    // Stored so far: the colours and the options; not applied, not saved.
-    QCOMPARE(AppGlobals->MainColor, TColor(255));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(AppGlobals->DataDir, app());
     QVERIFY(AppGlobals->UseStartup);
-    QCOMPARE(AppGlobals->DataDir, fixedFolder());
-    QVERIFY(m_window->findChild<Shader *>(u"Frame1"_s)->FromColor != TColor(255));
-    QVERIFY(!QFile::exists(app() + u"/Colors.Ini"_s));
+    QCOMPARE(m_window->findChild<Shader *>(u"Frame1"_s)->FromColor, TColor(255));
+    QVERIFY(QFile::exists(app() + u"/Colors.Ini"_s));
 }
 
 void TestSetConf::help()

@@ -139,6 +139,7 @@ TJotbin1::TJotbin1(QWidget *parent)
         storeGeometry();
         saveOptions();
         saveRecovery();
+        leaveStartup();
     });
 
     connect(m_memoFeeder, &QTimer::timeout, this, [this] { feedMemo(MemoStep); });
@@ -371,6 +372,20 @@ void TJotbin1::EndSession()
     storeGeometry();
     saveOptions();
     saveRecovery();
+    leaveStartup();
+}
+
+void TJotbin1::leaveStartup()
+{
+    // Start at login was switched off and the session ends without Exit,
+    // which would start the remover: the entry goes now, or the next login
+    // starts Jotbin all the same.
+    if (!AppGlobals->RemoveFromStartup)
+        return;
+    const QString folder = AppGlobals->StartupDir.trimmed().isEmpty() ? Platform::startupDir()
+                                                                      : AppGlobals->StartupDir;
+    if (Platform::removeStartupEntry(folder, nullptr))
+        AppGlobals->RemoveFromStartup = false;
 }
 
 void TJotbin1::FormResize()

@@ -101,6 +101,7 @@ private:
     void showCaption();
     void saveOptions();
     void keepDamagedSettings(const QString &fileName);
+    void leaveStartup();
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     bool fieldsModified() const;

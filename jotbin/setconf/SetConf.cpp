@@ -49,7 +49,8 @@ bool blank(const QString &text)
 
 TSetConf1::TSetConf1(QWidget *parent)
     : QDialog(parent), m_ui(new Ui::TSetConf1),
-      m_executablePath(QCoreApplication::applicationFilePath())
+      m_launchPath(Platform::launchPath(QCoreApplication::applicationFilePath(),
+                                        QCoreApplication::arguments().value(0)))
 {
     m_ui->setupUi(this);
     move(297, 75);
@@ -173,18 +174,18 @@ void TSetConf1::SetOptions()
         // rather than recording "on" and starting nothing.
         if (blank(g.StartupDir))
             g.StartupDir = Platform::startupDir();
-        // Unticked and ticked again in one run: the copy stays.
+        // Unticked and ticked again in one run: the entry stays.
         g.RemoveFromStartup = false;
-        // The running program is copied, wherever the data folder now is.
+        // The entry starts this very program, which keeps its data where it
+        // always does: nothing is copied and nothing moves.
         QString error;
-        if (!Platform::addToStartup(m_executablePath, g.StartupDir, &error)) {
+        if (!Platform::addToStartup(m_launchPath, g.StartupDir, &error)) {
+            // Refused: nothing starts at login, so "on" is not recorded.
+            g.UseStartup = StartupWasOn;
             Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
                                  tr("Jotbin could not be set to start at login from \"%1\": %2")
                                      .arg(g.StartupDir, error));
         }
-        g.DataDir = Platform::fixedDataDir();
-        if (!Platform::folderExists(g.DataDir))
-            Platform::createFolder(g.DataDir);
     } else if (StartupWasOn) {
         g.RemoveFromStartup = true;
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),

@@ -38,7 +38,7 @@ public:
     void HelpBtnClick();
 
     // The program that start-at-login copies; a test may point elsewhere.
-    void setExecutablePath(const QString &path) { m_executablePath = path; }
+    void setExecutablePath(const QString &path) { m_launchPath = path; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +47,8 @@ private:
     ColorSwatch *swatch(int n) const;
 
     QScopedPointer<Ui::TSetConf1> m_ui;
-    QString m_executablePath;
+    // The program as the entry that starts it at login names it.
+    QString m_launchPath;
 };
 
 // The one settings dialog, created at start and shown modally on request.
