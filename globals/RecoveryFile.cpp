@@ -133,5 +133,7 @@ std::optional<RecoveryContent> ReadRecoveryFile(const QString &path)
 
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *errorString)
 {
-    return WriteFileAtomically(path, RecoveryBytes(content), errorString);
+    // Unsaved snippets are as personal as the saved ones: the user's alone.
+    return WriteFileAtomically(path, RecoveryBytes(content), Platform::FileAccess::Private,
+                               errorString);
 }

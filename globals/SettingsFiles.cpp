@@ -134,8 +134,10 @@ bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width)
 
 void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
 {
+    // The user's folders and files: nobody else's to read.
     WriteSettingsLines(dataFile(OptionsFileName),
-                       OptionsLines(*AppGlobals, {left, top, height, width}));
+                       OptionsLines(*AppGlobals, {left, top, height, width}),
+                       Platform::FileAccess::Private);
 }
 
 bool LoadColors()
@@ -173,7 +175,8 @@ QString KeepDamagedFile(const QString &path)
 
 void SaveColors()
 {
-    WriteSettingsLines(dataFile(ColorsFileName), ColorsLines(*AppGlobals));
+    WriteSettingsLines(dataFile(ColorsFileName), ColorsLines(*AppGlobals),
+                       Platform::FileAccess::Private);
 }
 
 void SetDefaultColors()

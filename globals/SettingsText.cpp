@@ -1,7 +1,6 @@
 #include "SettingsText.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -239,35 +238,25 @@ QString SettingsReader::readTextLine()
 
 bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *errorString)
 {
+    return WriteSettingsLines(path, lines, Platform::FileAccess::KeepExisting, errorString);
+}
+
+bool WriteSettingsLines(const QString &path, const QStringList &lines, Platform::FileAccess access,
+                        QString *errorString)
+{
     QByteArray content;
     for (const QString &line : lines)
         content += line.toUtf8() + "\r\n";
-    return WriteFileAtomically(path, content, errorString);
+    return WriteFileAtomically(path, content, access, errorString);
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *errorString)
 {
-    QSaveFile file(path);
-    // Never fall back to writing over the old file in place: a failure must
-    // leave it as it was.
-    file.setDirectWriteFallback(false);
-    const auto fail = [&] {
-        if (errorString)
-            *errorString = file.errorString();
-        file.cancelWriting();
-        return false;
-    };
-    // Unbuffered, so that a failed write is seen here: Qt 6.4's commit()
-    // ignores an error while flushing its write buffer (a full disk, say) and
-    // renames the short temporary file over the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    if (file.write(content) != content.size())
-        return fail();
-    if (!file.commit()) {
-        if (errorString)
-            *errorString = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, content, Platform::FileAccess::KeepExisting, errorString);
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &content,
+                         Platform::FileAccess access, QString *errorString)
+{
+    return Platform::writeFileAtomically(path, content, access, errorString);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -72,11 +74,18 @@ QString DecodeSettingsText(QByteArrayView bytes);
 
 // Writes the lines as UTF-8, each ended by CR LF, replacing the file in one
 // step: on any failure the file keeps what it held before. Returns false on
-// failure; errorString (when given) then tells why.
+// failure; errorString (when given) then tells why. A new file is the user's
+// alone, a file already there keeps its mode (Platform::FileAccess).
 bool WriteSettingsLines(const QString &path, const QStringList &lines,
+                        QString *errorString = nullptr);
+// The same, with who may read the file given: Private for the program's own
+// files, which hold the user's folders and texts.
+bool WriteSettingsLines(const QString &path, const QStringList &lines, Platform::FileAccess access,
                         QString *errorString = nullptr);
 
 // Replaces the file with the bytes in one step; on failure the file keeps
 // what it held before.
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          QString *errorString = nullptr);
+bool WriteFileAtomically(const QString &path, const QByteArray &content,
+                         Platform::FileAccess access, QString *errorString = nullptr);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 class QObject;
+class QFileDevice;
 
 // What the programs need to know of the operating system, in one place. Each
 // system has its own source file; nothing else in the programs asks the system
@@ -50,12 +52,85 @@ bool removeStartupEntry(const QString &folder, QString *error);
 
 bool folderExists(const QString &path);
 bool folderWritable(const QString &path);
-// Creates the folder with its missing parents; throws FolderError.
+// Creates the folder with its missing parents; throws FolderError. The
+// folders it creates are the user's alone (0700) whatever the umask: the data
+// folders hold personal text. A folder already there keeps its permissions.
 void createFolder(const QString &path);
 
 // Runs handler on the event loop once something outside asks the program to
 // end as a logout would (here SIGTERM, SIGHUP and SIGINT, which end the
 // program at once unless caught). The context object owns the watch.
 void onEndRequest(QObject *context, std::function<void()> handler);
+
+// Makes sure the folder is the user's alone before anything is kept in it:
+// created as createFolder does when missing; otherwise it must be a real
+// folder (not a link), owned by the user, and it is closed to others (0700)
+// when it was open to them. False, with the reason, when it cannot be used.
+bool claimPrivateFolder(const QString &path, QString *error);
+// Whether the folder is there and the user's alone, without changing anything.
+bool isPrivateFolder(const QString &path);
+
+// Who may read a file the programs write.
+enum class FileAccess {
+    // The user alone (0600), also when the file was open to others before.
+    Private,
+    // A new file is the user's alone (0600); a file already there keeps its
+    // mode, which the user may have chosen.
+    KeepExisting,
+};
+
+// Replaces the file with the bytes in one step: a temporary file beside it is
+// written, synced to the disk and renamed over the file, and the folder is
+// synced so that the rename survives a power cut. False, with the reason in
+// error (when given), on any failure: before the rename the file keeps what it
+// held; a folder that cannot be synced leaves the new file in place, but not
+// safe from a power cut.
+bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
+                         QString *error = nullptr);
+
+// The system's part of writeFileAtomically, on a file open for writing and
+// on the folder of a file: each false, with the reason, on failure.
+bool restrictToUser(QFileDevice &file, QString *error);
+bool syncFile(QFileDevice &file, QString *error);
+bool syncFolder(const QString &folder, QString *error);
+
+enum class FileRead {
+    Done,
+    NotAFile, // a folder, a pipe, a device, a socket, or nothing there
+    TooLarge, // more than the bytes asked for
+    Failed,
+};
+// Reads a whole regular file of at most maxSize bytes. Anything else is
+// refused without being opened in a way that could block: opening a FIFO for
+// reading waits for a writer, for ever.
+FileRead readRegularFile(const QString &path, qint64 maxSize, QByteArray *content,
+                         QString *error = nullptr);
+
+// A folder held open, so that what is done in it stays in it even when its
+// path is changed meanwhile (a link swapped in for it): files are looked up
+// in the folder held, never through a link.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString &path);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool isOpen() const { return m_handle != -1; }
+    QString errorString() const { return m_error; }
+    // Where the folder held really is, links resolved; empty when not open.
+    QString resolvedPath() const;
+    // Whether the folder holds an entry of that name (a link counts as itself).
+    bool contains(const QString &name) const;
+    // Whether the entry of that name is the file at path, itself and not a link to it.
+    bool isSameFile(const QString &name, const QString &path) const;
+    // Removes the entry of that name; a link is removed, never what it points to.
+    bool remove(const QString &name, QString *error) const;
+
+private:
+    qintptr m_handle = -1;
+    QString m_error;
+};
 
 } // namespace Platform

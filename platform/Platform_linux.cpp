@@ -1,9 +1,9 @@
 #include "Platform.h"
 
 #include "Globals.h"
-#include "SettingsText.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -18,6 +18,34 @@
 #include <unistd.h>
 
 namespace Platform {
+
+namespace {
+
+constexpr mode_t UserOnlyFolder = 0700;
+constexpr mode_t UserOnlyFile = 0600;
+
+QString systemError(int code = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
 
 QChar pathSeparator()
 {
@@ -196,7 +224,7 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     if (QFileInfo(entry).isFile() && existing.open(QIODevice::ReadOnly) &&
         execLine(existing.read(64 * 1024)) == execLine(wanted))
         return true;
-    return WriteFileAtomically(entry, wanted, error);
+    return writeFileAtomically(entry, wanted, FileAccess::Private, error);
 }
 
 bool removeStartupEntry(const QString &folder, QString *error)
@@ -232,16 +260,19 @@ void createFolder(const QString &path)
         qsizetype next = clean.indexOf(u'/', from);
         if (next < 0)
             next = clean.size();
-        const QByteArray level = QFile::encodeName(clean.left(next));
-        if (::mkdir(level.constData(), 0777) != 0 && errno != EEXIST) {
-            throw FolderError(QStringLiteral("Cannot create the folder \"%1\": %2")
-                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        const QByteArray level = nativePath(clean.left(next));
+        if (::mkdir(level.constData(), UserOnlyFolder) == 0) {
+            // The umask may have taken the user's own rights away.
+            ::chmod(level.constData(), UserOnlyFolder);
+        } else if (errno != EEXIST) {
+            throw FolderError(
+                QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemError()));
         }
         from = next + 1;
     }
     if (!folderExists(clean)) {
-        throw FolderError(QStringLiteral("Cannot create the folder \"%1\": %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+        throw FolderError(
+            QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemError(ENOTDIR)));
     }
 }
 
@@ -282,6 +313,203 @@ void onEndRequest(QObject *context, std::function<void()> handler)
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+}
+
+// Why the folder is not the user's alone, or an empty text when it is.
+static QString privateFolderProblem(const QString &path, const struct stat &info)
+{
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("\"%1\" is a symbolic link, not a folder.").arg(path);
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("\"%1\" is not a folder.").arg(path);
+    if (info.st_uid != ::geteuid()) {
+        return QStringLiteral("The folder \"%1\" belongs to another account (user id %2).")
+            .arg(path)
+            .arg(info.st_uid);
+    }
+    return {};
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::lstat(nativePath(path).constData(), &info) == 0 &&
+           privateFolderProblem(path, info).isEmpty() && (info.st_mode & 077) == 0;
+}
+
+bool claimPrivateFolder(const QString &path, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QByteArray native = nativePath(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+        try {
+            createFolder(path);
+        } catch (const FolderError &failure) {
+            return fail(failure.text());
+        }
+        if (::lstat(native.constData(), &info) != 0)
+            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+    }
+    const QString problem = privateFolderProblem(path, info);
+    if (!problem.isEmpty())
+        return fail(problem);
+    // Our own folder, open to others: close it before anything goes in.
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), UserOnlyFolder) != 0)
+        return fail(
+            QStringLiteral("\"%1\" cannot be closed to others: %2").arg(path, systemError()));
+    return true;
+}
+
+bool restrictToUser(QFileDevice &file, QString *error)
+{
+    if (::fchmod(file.handle(), UserOnlyFile) == 0)
+        return true;
+    if (error)
+        *error = systemError();
+    return false;
+}
+
+bool syncFile(QFileDevice &file, QString *error)
+{
+    // EINVAL: a file system that has nothing to sync.
+    if (::fdatasync(file.handle()) == 0 || errno == EINVAL)
+        return true;
+    if (error)
+        *error = QStringLiteral("The file could not be written to the disk: %1").arg(systemError());
+    return false;
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+    const Descriptor dir{
+        ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0 && (::fsync(dir.fd) == 0 || errno == EINVAL))
+        return true;
+    if (error) {
+        *error = QStringLiteral("The folder \"%1\" could not be written to the disk: %2")
+                     .arg(folder, systemError());
+    }
+    return false;
+}
+
+FileRead readRegularFile(const QString &path, qint64 maxSize, QByteArray *content, QString *error)
+{
+    const auto result = [error](FileRead read, const QString &reason = QString()) {
+        if (error)
+            *error = reason;
+        return read;
+    };
+    const QByteArray native = nativePath(path);
+    struct stat info;
+    if (::stat(native.constData(), &info) != 0)
+        return result(FileRead::Failed, systemError());
+    if (!S_ISREG(info.st_mode))
+        return result(FileRead::NotAFile);
+    // Not blocking, in case a pipe was put in the file's place meanwhile; the
+    // file opened is looked at again.
+    const Descriptor file{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0)
+        return result(FileRead::Failed, systemError());
+    if (::fstat(file.fd, &info) != 0)
+        return result(FileRead::Failed, systemError());
+    if (!S_ISREG(info.st_mode))
+        return result(FileRead::NotAFile);
+    if (info.st_size > maxSize)
+        return result(FileRead::TooLarge);
+    // One byte more than allowed tells a file that grew meanwhile.
+    QByteArray bytes(maxSize + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return result(FileRead::Failed, systemError());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxSize)
+        return result(FileRead::TooLarge);
+    bytes.truncate(got);
+    *content = bytes;
+    return result(FileRead::Done);
+}
+
+HeldFolder::HeldFolder(const QString &path)
+{
+    m_handle = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_handle < 0) {
+        m_handle = -1;
+        m_error = systemError();
+    }
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (isOpen())
+        ::close(int(m_handle));
+}
+
+QString HeldFolder::resolvedPath() const
+{
+    if (!isOpen())
+        return {};
+    // The kernel's own name of the folder held, links resolved.
+    const QFileInfo link(QStringLiteral("/proc/self/fd/%1").arg(m_handle));
+    const QString target = link.symLinkTarget();
+    // A folder removed meanwhile is named "... (deleted)": no place to check.
+    struct stat held, named;
+    if (target.isEmpty() || ::fstat(int(m_handle), &held) != 0 ||
+        ::stat(nativePath(target).constData(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+        return {};
+    }
+    return target;
+}
+
+// A name is looked up in the folder itself, never along a path.
+static bool plainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+}
+
+bool HeldFolder::contains(const QString &name) const
+{
+    struct stat info;
+    return isOpen() && plainName(name) &&
+           ::fstatat(int(m_handle), nativePath(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool HeldFolder::isSameFile(const QString &name, const QString &path) const
+{
+    struct stat entry, other;
+    return isOpen() && plainName(name) &&
+           ::fstatat(int(m_handle), nativePath(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
+           ::stat(nativePath(path).constData(), &other) == 0 && entry.st_dev == other.st_dev &&
+           entry.st_ino == other.st_ino;
+}
+
+bool HeldFolder::remove(const QString &name, QString *error) const
+{
+    if (!isOpen() || !plainName(name)) {
+        if (error)
+            *error = isOpen() ? systemError(EINVAL) : m_error;
+        return false;
+    }
+    if (::unlinkat(int(m_handle), nativePath(name).constData(), 0) == 0)
+        return true;
+    if (error)
+        *error = systemError();
+    return false;
 }
 
 } // namespace Platform

@@ -5,7 +5,13 @@
 #include "Globals.h"
 
 #include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 
+#include <io.h>
+#include <iterator>
+
+#include <aclapi.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -93,6 +99,11 @@ QString startupEntryFileName()
     return {};
 }
 
+static LPCWSTR wide(const QString &path)
+{
+    return reinterpret_cast<LPCWSTR>(path.utf16());
+}
+
 bool addToStartup(const QString &executable, const QString &folder, QString *error)
 {
     // Windows starts a program placed in the Startup folder: the copy is the
@@ -106,10 +117,9 @@ bool addToStartup(const QString &executable, const QString &folder, QString *err
         return false;
     }
     const QString copy = folder + u'\\' + executableFileName();
-    if (GetFileAttributesW(reinterpret_cast<LPCWSTR>(copy.utf16())) != INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(wide(copy)) != INVALID_FILE_ATTRIBUTES)
         return true;
-    if (!CopyFileW(reinterpret_cast<LPCWSTR>(executable.utf16()),
-                   reinterpret_cast<LPCWSTR>(copy.utf16()), FALSE)) {
+    if (!CopyFileW(wide(executable), wide(copy), FALSE)) {
         if (error)
             *error = systemMessage(GetLastError());
         return false;
@@ -145,8 +155,9 @@ bool folderWritable(const QString &path)
 
 void createFolder(const QString &path)
 {
-    const int result =
-        SHCreateDirectoryExW(nullptr, reinterpret_cast<LPCWSTR>(path.utf16()), nullptr);
+    // The folders created under the user's profile inherit its access list,
+    // which lets the user (and the system) in and nobody else: nothing to set.
+    const int result = SHCreateDirectoryExW(nullptr, wide(path), nullptr);
     if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS)
         throw FolderError(
             QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemMessage(result)));
@@ -157,6 +168,172 @@ void onEndRequest(QObject *, std::function<void()>)
     // Windows ends a GUI program through the end of the session, which the
     // application object reports as a commit-data request; nothing else to
     // watch.
+}
+
+// Why the folder is not the user's own, or an empty text when it is: a real
+// folder (no junction or link) whose owner is the user running us.
+static QString privateFolderProblem(const QString &path)
+{
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return systemMessage(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return QStringLiteral("\"%1\" is a link, not a folder.").arg(path);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return QStringLiteral("\"%1\" is not a folder.").arg(path);
+
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(wide(path), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return systemMessage(GetLastError());
+    bool mine = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        char buffer[256];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+            mine = EqualSid(owner, reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid);
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return mine ? QString()
+                : QStringLiteral("The folder \"%1\" belongs to another account.").arg(path);
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    return !path.isEmpty() && privateFolderProblem(path).isEmpty();
+}
+
+bool claimPrivateFolder(const QString &path, QString *error)
+{
+    try {
+        if (!folderExists(path))
+            createFolder(path);
+    } catch (const FolderError &failure) {
+        if (error)
+            *error = failure.text();
+        return false;
+    }
+    // The access list is the profile's (see createFolder): the owner is what
+    // tells a folder planted by someone else.
+    const QString problem = privateFolderProblem(path);
+    if (error)
+        *error = problem;
+    return problem.isEmpty();
+}
+
+bool restrictToUser(QFileDevice &, QString *)
+{
+    // A file takes the access list of its folder, the user's profile: there
+    // are no mode bits to narrow.
+    return true;
+}
+
+bool syncFile(QFileDevice &file, QString *error)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || FlushFileBuffers(handle))
+        return true;
+    if (error)
+        *error = systemMessage(GetLastError());
+    return false;
+}
+
+bool syncFolder(const QString &, QString *)
+{
+    // NTFS journals a rename itself, and a folder cannot be flushed without
+    // administrator rights: nothing to do.
+    return true;
+}
+
+FileRead readRegularFile(const QString &path, qint64 maxSize, QByteArray *content, QString *error)
+{
+    // Windows has no pipes or devices among the files of a folder; a folder
+    // or a link to nothing is what is refused.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return FileRead::NotAFile;
+    if (info.size() > maxSize)
+        return FileRead::TooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return FileRead::Failed;
+    }
+    const QByteArray bytes = file.read(maxSize + 1);
+    if (bytes.size() > maxSize)
+        return FileRead::TooLarge;
+    *content = bytes;
+    return FileRead::Done;
+}
+
+HeldFolder::HeldFolder(const QString &path)
+{
+    // Held without FILE_SHARE_DELETE: while it is open, nobody can rename the
+    // folder or put another one in its place.
+    const HANDLE folder =
+        CreateFileW(wide(path), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        m_error = systemMessage(GetLastError());
+    else
+        m_handle = reinterpret_cast<qintptr>(folder);
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (isOpen())
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+QString HeldFolder::resolvedPath() const
+{
+    if (!isOpen())
+        return {};
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD size = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(m_handle), buffer,
+                                                 DWORD(std::size(buffer)), FILE_NAME_NORMALIZED);
+    if (size == 0 || size >= std::size(buffer))
+        return {};
+    QString path = QString::fromWCharArray(buffer, int(size));
+    if (path.startsWith(QStringLiteral("\\\\?\\")))
+        path = path.mid(4);
+    return path;
+}
+
+static bool plainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'\\') && !name.contains(u'/') &&
+           name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+bool HeldFolder::contains(const QString &name) const
+{
+    return isOpen() && plainName(name) &&
+           GetFileAttributesW(wide(resolvedPath() + u'\\' + name)) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HeldFolder::isSameFile(const QString &name, const QString &path) const
+{
+    return isOpen() && plainName(name) &&
+           QFileInfo(resolvedPath() + u'\\' + name).canonicalFilePath() ==
+               QFileInfo(path).canonicalFilePath() &&
+           !(GetFileAttributesW(wide(resolvedPath() + u'\\' + name)) &
+             FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool HeldFolder::remove(const QString &name, QString *error) const
+{
+    // The folder cannot move while held, so its resolved path still names it;
+    // DeleteFileW removes a link itself, not what it points to.
+    if (isOpen() && plainName(name) && DeleteFileW(wide(resolvedPath() + u'\\' + name)))
+        return true;
+    if (error)
+        *error = isOpen() ? systemMessage(GetLastError()) : m_error;
+    return false;
 }
 
 } // namespace Platform

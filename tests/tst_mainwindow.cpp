@@ -645,6 +645,9 @@ void TestMainWindow::typingIsKeptAfterPause()
     QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
     QVERIFY(!QFile::exists(recoveryPath()));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recoveryPath()), 5000);
+    // Unsaved snippets are as personal as saved ones, whatever the umask.
+    QCOMPARE(QFile::permissions(recoveryPath()),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     const std::optional<RecoveryContent> kept = ReadRecoveryFile(recoveryPath());
     QVERIFY(kept);
     QCOMPARE(kept->clipFileName, clip);

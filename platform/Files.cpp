@@ -1,0 +1,56 @@
+// The file-system helpers that read the same on every system; what they ask
+// of the system itself is in the per-system files.
+#include "Platform.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Platform {
+
+bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
+                         QString *error)
+{
+    // QSaveFile writes through a link to the file it points to: the folder to
+    // sync is that file's.
+    const QFileInfo info(path);
+    const QString target =
+        info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
+    const bool existed = info.exists();
+
+    QSaveFile file(path);
+    // Never fall back to writing over the old file in place: a failure must
+    // leave it as it was.
+    file.setDirectWriteFallback(false);
+    QString reason;
+    const auto fail = [&] {
+        if (error)
+            *error = reason.isEmpty() ? file.errorString() : reason;
+        file.cancelWriting();
+        return false;
+    };
+    // Unbuffered, so that a failed write is seen here: Qt 6.4's commit()
+    // ignores an error while flushing its write buffer (a full disk, say) and
+    // renames the short temporary file over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail();
+    // QSaveFile gives a new file the umask's mode and an old one its own: set
+    // the mode while the temporary file is still empty.
+    if ((access == FileAccess::Private || !existed) && !restrictToUser(file, &reason))
+        return fail();
+    if (file.write(content) != content.size())
+        return fail();
+    // commit() syncs too but ignores a failure, and would then put a file
+    // that may not be on the disk in the old one's place.
+    if (!syncFile(file, &reason))
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // The new file is in place; without this, a power cut can still bring the
+    // old name back, or no file at all.
+    return syncFolder(QFileInfo(target).absolutePath(), error);
+}
+
+} // namespace Platform
