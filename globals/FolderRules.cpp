@@ -30,9 +30,7 @@ void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules
     // The help pages stay beside the executable even when the data moves away.
     globals.HelpDir = helpDirOf(globals.DataDir, rules.separator);
 
-    // A copy started at login, or a program in a folder the user cannot write
-    // to, keeps its data in the one fixed folder.
-    if (globals.DataDir.contains(rules.startupMarker) || !rules.folderWritable(globals.DataDir)) {
+    if (DataFolderOf(exePath, rules) == rules.fixedDataDir) {
         globals.DataDir = rules.fixedDataDir;
         if (!rules.folderExists(globals.DataDir))
             rules.createFolder(globals.DataDir);
@@ -42,6 +40,17 @@ void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules
     if (!rules.folderExists(clipDir))
         rules.createFolder(clipDir);
     globals.ClipDir = clipDir;
+}
+
+QString DataFolderOf(const QString &exePath, const FolderRules &rules)
+{
+    const qsizetype lastSeparator = exePath.lastIndexOf(rules.separator);
+    const QString folder = lastSeparator < 0 ? QString() : exePath.left(lastSeparator);
+    // A copy started at login, or a program in a folder the user cannot write
+    // to, keeps its data in the one fixed folder.
+    if (folder.contains(rules.startupMarker) || !rules.folderWritable(folder))
+        return rules.fixedDataDir;
+    return folder;
 }
 
 void EnsureHelpDir(TGlobals &globals, QChar separator)

@@ -23,6 +23,9 @@ struct FolderRules
 FolderRules SystemFolderRules();
 
 void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules &rules);
+// The data folder of the program at exePath, as ResolveFolders works it out,
+// without creating anything.
+QString DataFolderOf(const QString &exePath, const FolderRules &rules);
 void EnsureHelpDir(TGlobals &globals, QChar separator);
 
 // Trailing folder and file names, appended to a folder with the separator.

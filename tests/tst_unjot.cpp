@@ -36,7 +36,8 @@ private slots:
     void dataFolder_data();
     void dataFolder();
     void removesCopyAndEntry();
-    void noCopyChangesNothing();
+    void entryAloneIsRemoved();
+    void nothingToRemoveIsSaid();
     void missingOptionsWrittenNew();
     void damagedOptionsLeftAlone();
     void deletionFailing();
@@ -49,10 +50,12 @@ private:
     QString startup() const { return m_dir.filePath(u"config/autostart"_s); }
     QString fixed() const { return m_dir.filePath(u"share/Jotbin2"_s); }
     QString tools() const { return m_dir.filePath(u"tools"_s); }
+    QString options() const { return tools() + u"/Options.ini"_s; }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TUnjotUp1> m_window;
     QStringList m_messages;
+    QString m_executable;
 };
 
 void TestUnjot::initTestCase()
@@ -73,7 +76,11 @@ void TestUnjot::init()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
     writeFile(startup() + u"/jotbin"_s, "the copy");
     writeFile(startup() + u"/jotbin.desktop"_s, "[Desktop Entry]\n");
+    // A Jotbin beside the remover, and a fixed folder that an earlier
+    // version made.
+    writeFile(tools() + u"/Options.ini"_s, Options);
     writeFile(fixed() + u"/Options.ini"_s, Options);
+    m_executable = tools() + u"/unjot"_s;
     *AppGlobals = TGlobals();
     StartupCopyPath.clear();
     m_messages.clear();
@@ -99,7 +106,7 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers)
         return remaining->isEmpty() ? std::nullopt : remaining->takeFirst();
     });
     m_window = std::make_unique<TUnjotUp1>();
-    m_window->setExecutablePath(tools() + u"/unjot"_s);
+    m_window->setExecutablePath(m_executable);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *label = m_window->findChild<QLabel *>(u"Label2"_s);
@@ -112,21 +119,28 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers)
 
 void TestUnjot::dataFolder_data()
 {
+    QTest::addColumn<bool>("installed"); // in a folder the user cannot write to
     QTest::addColumn<bool>("fixedExists");
-    QTest::newRow("fixed folder there") << true;
-    QTest::newRow("no fixed folder") << false;
+    QTest::newRow("portable, with an earlier version's fixed folder") << false << true;
+    QTest::newRow("portable, no fixed folder") << false << false;
+    QTest::newRow("installed") << true << true;
 }
 
 void TestUnjot::dataFolder()
 {
+    // The Options.ini of the Jotbin beside the remover, by Jotbin's own rule.
+    QFETCH(bool, installed);
     QFETCH(bool, fixedExists);
     if (!fixedExists)
         QDir(fixed()).removeRecursively();
-    writeFile(tools() + u"/Options.ini"_s, Options);
+    if (installed)
+        m_executable = m_dir.filePath(u"not writable/unjot"_s);
     run({startup()});
-    QCOMPARE(AppGlobals->DataDir, fixedExists ? fixed() : tools());
-    const QString used = (fixedExists ? fixed() : tools()) + u"/Options.ini"_s;
-    QVERIFY(readFile(used).endsWith("\r\nFALSE\r\n"));
+    const QString used = installed ? fixed() : tools();
+    QCOMPARE(AppGlobals->DataDir, used);
+    QVERIFY(readFile(used + u"/Options.ini"_s).endsWith("\r\nFALSE\r\n"));
+    if (fixedExists && !installed)
+        QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
     // The remover creates no folder.
     QCOMPARE(QFileInfo::exists(fixed()), fixedExists);
 }
@@ -139,35 +153,49 @@ void TestUnjot::removesCopyAndEntry()
     QVERIFY(!QFile::exists(startup() + u"/jotbin.desktop"_s));
     QByteArray expected = Options;
     expected.replace("TRUE\r\n", "FALSE\r\n");
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), expected);
+    QCOMPARE(readFile(options()), expected);
     QVERIFY(m_messages.isEmpty());
 }
 
-void TestUnjot::noCopyChangesNothing()
+void TestUnjot::entryAloneIsRemoved()
+{
+    // Today's start at login is the entry alone; its program may be gone too.
+    QFile::remove(startup() + u"/jotbin"_s);
+    writeFile(startup() + u"/jotbin.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Jotbin\nTryExec=/gone/jotbin\n"
+              "Exec=/gone/jotbin\n");
+    run({startup()});
+    QVERIFY(!QFile::exists(startup() + u"/jotbin.desktop"_s));
+    QVERIFY(readFile(options()).endsWith("\r\nFALSE\r\n"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestUnjot::nothingToRemoveIsSaid()
 {
     QFile::remove(startup() + u"/jotbin"_s);
+    QFile::remove(startup() + u"/jotbin.desktop"_s);
     run({startup()});
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
-    QVERIFY(QFile::exists(startup() + u"/jotbin.desktop"_s));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(startup()), qPrintable(m_messages[0]));
+    QVERIFY(readFile(options()).endsWith("\r\nFALSE\r\n"));
 }
 
 void TestUnjot::missingOptionsWrittenNew()
 {
-    QFile::remove(fixed() + u"/Options.ini"_s);
+    QFile::remove(options());
     run({startup()});
     QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s),
-             QByteArray("0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\nFALSE\r\n"));
+    QCOMPARE(readFile(options()), QByteArray("0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\nFALSE\r\n"));
 }
 
 void TestUnjot::damagedOptionsLeftAlone()
 {
     QByteArray damaged = Options;
     damaged.replace("400", "four hundred");
-    writeFile(fixed() + u"/Options.ini"_s, damaged);
+    writeFile(options(), damaged);
     run({startup()});
     QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), damaged);
+    QCOMPARE(readFile(options()), damaged);
 }
 
 void TestUnjot::deletionFailing()
@@ -179,9 +207,10 @@ void TestUnjot::deletionFailing()
     run({startup()});
     setImmutable(startup(), false);
     QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+    QCOMPARE(readFile(options()), Options);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(startup() + u"/jotbin"_s), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(startup()) && m_messages[0].contains(u"jotbin"_s),
+             qPrintable(m_messages[0]));
 }
 
 void TestUnjot::folderOutsideRefused()
@@ -189,12 +218,16 @@ void TestUnjot::folderOutsideRefused()
     const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
     QVERIFY(QDir().mkpath(elsewhere));
     writeFile(elsewhere + u"/jotbin"_s, "someone else's program");
-    // Refused, the dialog asks again; then the user gives up.
+    // Refused with a word each time, the dialog asks again; then the user
+    // gives up.
     run({elsewhere, m_dir.path(), std::nullopt});
     QCOMPARE(StartupCopyPath, QString());
     QVERIFY(QFile::exists(elsewhere + u"/jotbin"_s));
     QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+    QCOMPARE(readFile(options()), Options);
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[0].contains(elsewhere) && m_messages[0].contains(startup()),
+             qPrintable(m_messages[0]));
 }
 
 void TestUnjot::subfolderAccepted()
@@ -212,7 +245,7 @@ void TestUnjot::cancelledDialog()
     run({std::nullopt});
     QCOMPARE(StartupCopyPath, QString());
     QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
-    QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
+    QCOMPARE(readFile(options()), Options);
 }
 
 QTEST_MAIN(TestUnjot)

@@ -3,6 +3,7 @@
 #include "ui_UnjotUp1.h"
 
 #include "Dialogs.h"
+#include "FolderRules.h"
 #include "Globals.h"
 #include "Platform.h"
 
@@ -21,6 +22,7 @@ TUnjotUp1::TUnjotUp1(QWidget *parent)
 {
     m_ui->setupUi(this);
     move(0, 0);
+    setWindowIcon(QIcon(QStringLiteral(":/unjot/jotbin.svg")));
     // The gradient shows around the texts.
     m_ui->Label1->setTransparent(true);
     m_ui->Label2->setTransparent(true);
@@ -73,10 +75,12 @@ bool TUnjotUp1::insideStartupFolder(const QString &folder) const
 void TUnjotUp1::FormShow()
 {
     TGlobals &g = *AppGlobals;
-    g.DataDir = Platform::fixedDataDir();
-    if (!Platform::folderExists(g.DataDir))
-        g.DataDir = QFileInfo(m_executablePath).absolutePath();
-    const QString options = g.DataDir + Platform::pathSeparator() + QStringLiteral("Options.ini");
+    // The Options.ini of the Jotbin beside this program, found by Jotbin's
+    // own rule: a fixed folder that an earlier version made does not make a
+    // portable Jotbin's settings live there.
+    const FolderRules rules = SystemFolderRules();
+    g.DataDir = DataFolderOf(QDir::toNativeSeparators(m_executablePath), rules);
+    const QString options = g.DataDir + Platform::pathSeparator() + OptionsFileName;
     const bool existed = QFileInfo::exists(options);
     m_keepOptions = !LoadOptions(FormLeft, FormTop, FormHeight, FormWidth) && existed;
 
@@ -95,6 +99,10 @@ void TUnjotUp1::FormShow()
                               Platform::executableFileName();
             break;
         }
+        Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
+                             tr("\"%1\" is not your start-up folder \"%2\" or a folder inside it. "
+                                "Choose the folder Jotbin starts from at login.")
+                                 .arg(*folder, Platform::startupDir()));
     }
     m_ui->Label2->setText(StartupCopyPath);
     m_ui->Label2->resize(m_ui->Label2->width(), 85);
@@ -103,39 +111,55 @@ void TUnjotUp1::FormShow()
 
 void TUnjotUp1::OKBtnClick()
 {
-    const QFileInfo copy(StartupCopyPath);
-    const bool ourself =
-        copy.exists() && copy.canonicalFilePath() ==
-                             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    if (!StartupCopyPath.isEmpty() && copy.exists() && !ourself) {
-        QFile file(StartupCopyPath);
-        if (!file.remove()) {
+    if (StartupCopyPath.isEmpty()) {
+        close();
+        return;
+    }
+    const QString chosen = QFileInfo(StartupCopyPath).path();
+    // Held open and checked again now: the folder checked when it was
+    // chosen may have been swapped for a link since.
+    const Platform::HeldFolder folder(chosen);
+    if (!folder.isOpen() || !insideStartupFolder(folder.resolvedPath())) {
+        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                             tr("Nothing was removed: \"%1\" is no longer your start-up folder or "
+                                "a folder inside it.")
+                                 .arg(chosen));
+        close();
+        return;
+    }
+    // The entry, and a copy of the program that an earlier version put
+    // there (never this running program); an entry whose program is gone
+    // goes all the same.
+    QStringList names;
+    const QString copy = Platform::executableFileName();
+    if (folder.contains(copy) && !folder.isSameFile(copy, QCoreApplication::applicationFilePath()))
+        names << copy;
+    const QString entry = Platform::startupEntryFileName();
+    if (!entry.isEmpty() && folder.contains(entry))
+        names << entry;
+    if (names.isEmpty()) {
+        Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
+                             tr("There is nothing to remove in \"%1\": Jotbin does not start at "
+                                "login from there.")
+                                 .arg(chosen));
+    }
+    for (const QString &name : names) {
+        QString error;
+        if (!folder.remove(name, &error)) {
             // Still starting at login: say so, and keep the setting as it is.
             Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                 tr("The copy of Jotbin that starts at login could not be "
-                                    "removed from \"%1\": %2")
-                                     .arg(StartupCopyPath, file.errorString()));
+                                 tr("\"%1\" could not be removed from \"%2\", so Jotbin still "
+                                    "starts at login: %3")
+                                     .arg(name, chosen, error));
             close();
             return;
         }
-        // The entry that starts the copy goes with it.
-        const QString entry =
-            copy.absolutePath() + Platform::pathSeparator() + Platform::startupEntryFileName();
-        if (!Platform::startupEntryFileName().isEmpty() && QFileInfo::exists(entry)) {
-            QFile entryFile(entry);
-            if (!entryFile.remove()) {
-                Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                     tr("The entry that starts Jotbin at login could not be "
-                                        "removed from \"%1\": %2")
-                                         .arg(entry, entryFile.errorString()));
-            }
-        }
-        AppGlobals->UseStartup = false;
-        // A file that stopped at a damaged line is left alone: written from
-        // what was read, it would lose the user's folders. Jotbin reads it as
-        // off all the same.
-        if (!m_keepOptions)
-            SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
     }
+    AppGlobals->UseStartup = false;
+    // A file that stopped at a damaged line is left alone: written from what
+    // was read, it would lose the user's folders. Jotbin reads it as off all
+    // the same.
+    if (!m_keepOptions)
+        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
     close();
 }

@@ -8,7 +8,8 @@ class TUnjotUp1;
 }
 
 // The remover's one window: asks for the start-at-login folder, and on OK
-// deletes the copy of Jotbin there and records start-at-login as off.
+// deletes the entry that starts Jotbin there (and a program copy an earlier
+// version left) and records start-at-login as off.
 class TUnjotUp1 : public QWidget
 {
     Q_OBJECT
@@ -27,8 +28,8 @@ public:
     void FormResize();
     void OKBtnClick();
 
-    // The remover's own program file, from which its data folder is worked
-    // out when the fixed one does not exist; a test may put it elsewhere.
+    // The remover's own program file, beside the Jotbin whose data folder it
+    // works on; a test may put it elsewhere.
     void setExecutablePath(const QString &path) { m_executablePath = path; }
 
 protected:

@@ -77,4 +77,42 @@ options=$home/.local/share/Jotbin2/Options.ini
 [[ $(stat -c %U "$options") == "$user" ]] || fail "Options.ini does not belong to the user"
 grep -qx $'/usr/lib/jotbin/HELP/\r' "$options" || fail "the help folder is not the installed one"
 [[ ! -e /usr/lib/jotbin/Options.ini ]] || fail "the program wrote into its own folder"
+# Start at login, ticked as the user would, names the command that package
+# upgrades keep pointing at the program; once the package is purged, the
+# desktop skips the entry and nothing is left that runs.
+setpriv --reuid="$uid" --regid="$(id -g "$user")" --init-groups \
+    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+    XDG_RUNTIME_DIR="$runtime" /usr/bin/jotbin >>"$work/jotbin.log" 2>&1 &
+pid=$!
+wait_for '[[ -n $(xdotool search --onlyvisible --name "$main" 2>/dev/null) ]]' ||
+    fail "the installed jotbin shows no window the second time"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "$main" | head -n 1)"
+xdotool key alt+e
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Down Return
+dialog='^Set Stock Quote Options$'
+wait_for '[[ -n $(xdotool search --onlyvisible --name "$dialog" 2>/dev/null) ]]' ||
+    fail "the settings dialog did not open"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "$dialog" | head -n 1)"
+xdotool key Tab Tab space Tab Tab space
+entry=$home/.config/autostart/jotbin.desktop
+wait_for '[[ -f $entry ]]' || fail "ticking start at login wrote no entry"
+grep -qx 'Exec=/usr/bin/jotbin' "$entry" || fail "the entry does not start /usr/bin/jotbin: $(cat "$entry")"
+grep -qx 'TryExec=/usr/bin/jotbin' "$entry" || fail "the entry has no TryExec for /usr/bin/jotbin"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "$main" | head -n 1)"
+xdotool key F12
+wait_for '! kill -0 $pid 2>/dev/null' || fail "F12 did not end the installed jotbin"
+pid=
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q jotbin </dev/null >"$work/purge.log" 2>&1 ||
+    fail "apt-get could not purge jotbin"
+[[ -f $entry ]] || fail "the user's entry went with the package"
+if setpriv --reuid="$uid" --regid="$(id -g "$user")" --init-groups \
+    env -i HOME="$home" PATH=/usr/bin:/bin gio launch "$entry" >/dev/null 2>&1; then
+    fail "after the purge the desktop still starts the entry"
+fi
+[[ -z $(find "$home/.config/autostart" -type f -perm /111) ]] ||
+    fail "a program was left in the start-up folder"
 echo "PASS: package installs, runs as an ordinary user, and is removed"
