@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Start-at-login there and back, like a person, in temporary XDG folders:
-# open the settings from the Options menu, tick start-at-login with no folder
-# typed, confirm, and find the copy and a valid autostart entry; leave; start
-# the copy as a login would and see it keep its data in the fixed folder;
-# untick start-at-login there, confirm, read the message, leave; the remover
-# starts, the Startup folder is confirmed, OK: the copy and its entry are
-# gone and Options.ini says start-at-login is off, its other lines unchanged.
+# Start-at-login there and back, like a person, in temporary XDG folders,
+# with a portable program in a folder of its own and a fixed data folder and
+# a program copy that an earlier version left: tick start-at-login with no
+# folder typed, confirm, and find an entry that runs this very program;
+# after a trip to the tray the dialog still shows the tick; the desktop's
+# launcher starting the entry brings the running window forward; untick,
+# confirm, read the message, leave: the remover removes the entry and the old
+# copy, and the program's own Options.ini says start-at-login is off. Ticked
+# and unticked again, a SIGTERM (a logout) removes the entry without Unjot.
 # Usage: startup_round_trip.sh PROGRAM_FOLDER SHOTS_FOLDER
 set -euo pipefail
 programs=$1
@@ -33,6 +35,11 @@ export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 unset QT_QPA_PLATFORM
 startup=$XDG_CONFIG_HOME/autostart
 fixed=$XDG_DATA_HOME/Jotbin2
+# Left by an earlier version: a fixed data folder and a program copy.
+mkdir -p "$fixed" "$startup"
+printf '0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\nTRUE\r\n' >"$fixed/Options.ini"
+cp "$fixed/Options.ini" "$work/fixed.orig"
+cp "$programs/jotbin" "$startup/jotbin"
 
 "$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
 pids+=($!)
@@ -42,7 +49,7 @@ xdotool windowactivate --sync "$(visible "$main")"
 
 # Options > Set Colors, through the Edit menu and one menu to the right;
 # then bold, folder, start-at-login: switch; clipboard folder, OK: press.
-toggle_start_at_login() {
+open_settings() {
     xdotool key alt+e
     sleep 0.3
     xdotool key Right
@@ -50,51 +57,62 @@ toggle_start_at_login() {
     xdotool key Down Return
     wait_for '[[ -n $(visible "^Set Stock Quote Options$") ]]' || fail "the settings dialog did not open"
     xdotool windowactivate --sync "$(visible "^Set Stock Quote Options$")"
+}
+toggle_start_at_login() {
+    open_settings
     import -window root "$shots/settings-$1.png"
     xdotool key Tab Tab space Tab Tab space
 }
+confirm_remove_message() {
+    wait_for '[[ -n $(visible "^Jotbin$") ]]' || fail "no message about removing Jotbin from start-up"
+    import -window root "$shots/settings-remove-message.png"
+    xdotool windowactivate --sync "$(visible "^Jotbin$")"
+    xdotool key Return
+    wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
+}
+program=$work/app/jotbin
 toggle_start_at_login on
 wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
 
-[[ -x $startup/jotbin ]] || fail "no program copy in $startup"
-cmp -s "$startup/jotbin" "$work/app/jotbin" || fail "the copy differs from the program"
-[[ -f $startup/jotbin.desktop ]] || fail "no autostart entry in $startup"
-desktop-file-validate "$startup/jotbin.desktop" || fail "the autostart entry is not valid"
-grep -qx "Exec=$startup/jotbin" "$startup/jotbin.desktop" || fail "the entry does not start the copy"
-[[ -f $fixed/Colors.Ini ]] || fail "the colours were not written to the fixed data folder"
+entry=$startup/jotbin.desktop
+[[ -f $entry ]] || fail "no autostart entry in $startup"
+desktop-file-validate "$entry" || fail "the autostart entry is not valid"
+grep -qx "Exec=$program" "$entry" || fail "the entry does not run this program: $(cat "$entry")"
+grep -qx "TryExec=$program" "$entry" || fail "the entry has no TryExec for this program"
+cmp -s "$startup/jotbin" "$programs/jotbin" || fail "the earlier version's copy was touched"
+[[ -f $work/app/Colors.Ini ]] || fail "the colours did not stay beside the program"
+cmp -s "$fixed/Options.ini" "$work/fixed.orig" || fail "the earlier fixed folder was written"
 
-# Leave, then start the copy as the login would.
+# A trip to the tray and back: the dialog still shows the tick and the path.
+for _ in 1 2; do
+    xdotool windowactivate --sync "$(visible "$main")"
+    xdotool key alt+F4
+    wait_for '[[ -z $(visible "$main") ]]' || fail "the window did not go to the tray"
+    grep -qx $'TRUE\r' "$work/app/Options.ini" || fail "start-at-login is not recorded as on"
+    # The desktop's launcher, as at login, starts the same program: the
+    # running one comes forward and no second one stays.
+    gio launch "$entry" || fail "gio could not launch the entry"
+    wait_for '[[ -n $(visible "$main") ]]' || fail "launching the entry did not show the window"
+    sleep 0.5
+    [[ $(pgrep -c -f "^$program\$") -eq 1 ]] || fail "a second Jotbin runs"
+done
 xdotool windowactivate --sync "$(visible "$main")"
-xdotool key F12
-wait_for '[[ -z $(visible "$main") ]]' || fail "F12 did not end the program"
-wait "${pids[0]}" || true
-"$startup/jotbin" >"$work/copy.log" 2>&1 &
-pids+=($!)
-wait_for '[[ -n $(visible "$main") ]]' || fail "the copy started at login shows no window"
-import -window root "$shots/settings-copy-started.png"
-xdotool windowactivate --sync "$(visible "$main")"
-xdotool key alt+F4
-wait_for '[[ -f $fixed/Options.ini ]]' || fail "the copy did not keep its options in $fixed"
-[[ ! -e $startup/Options.ini ]] || fail "the copy wrote its options beside itself"
-grep -qx $'TRUE\r' "$fixed/Options.ini" || fail "start-at-login is not recorded as on"
+open_settings
+import -window root "$shots/settings-after-tray.png"
+xdotool key Escape
+wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "Escape did not close the dialog"
+grep -qx $'TRUE\r' "$work/app/Options.ini" || fail "start-at-login was lost"
+grep -qx "$startup"$'\r' "$work/app/Options.ini" || fail "the start-up folder was lost"
 
-# Back from the tray, untick start-at-login and read why the remover is needed.
-"$startup/jotbin" >"$work/second.log" 2>&1 || fail "a second start failed"
-wait_for '[[ -n $(visible "$main") ]]' || fail "the copy did not come back from the tray"
+# Untick, confirm, read why the remover is needed, leave: the remover starts.
 xdotool windowactivate --sync "$(visible "$main")"
 toggle_start_at_login off
-wait_for '[[ -n $(visible "^Jotbin$") ]]' || fail "no message about removing Jotbin from start-up"
-import -window root "$shots/settings-remove-message.png"
-xdotool windowactivate --sync "$(visible "^Jotbin$")"
-xdotool key Return
-wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
-
-# Leaving starts the remover, which asks for the Startup folder first.
+confirm_remove_message
 xdotool windowactivate --sync "$(visible "$main")"
 xdotool key F12
 wait_for '[[ -n $(visible "^Click on StartUp Folder$") ]]' || fail "the remover did not start"
-wait "${pids[1]}" || true
-before=$(head -n 8 "$fixed/Options.ini")
+wait "${pids[0]}" || true
+before=$(head -n 8 "$work/app/Options.ini")
 import -window root "$shots/remover-folder.png"
 xdotool windowactivate --sync "$(visible "^Click on StartUp Folder$")"
 xdotool key Return
@@ -104,8 +122,27 @@ xdotool windowactivate --sync "$(visible "^Remove Jotbin from StartUp$")"
 xdotool key Return
 wait_for '[[ -z $(visible "^Remove Jotbin from StartUp$") ]]' || fail "OK did not end the remover"
 
-[[ ! -e $startup/jotbin ]] || fail "the copy is still in $startup"
-[[ ! -e $startup/jotbin.desktop ]] || fail "the autostart entry is still in $startup"
-[[ $(sed -n 9p "$fixed/Options.ini") == $'FALSE\r' ]] || fail "line 9 of Options.ini is not FALSE"
-[[ $(head -n 8 "$fixed/Options.ini") == "$before" ]] || fail "lines 1 to 8 of Options.ini changed"
+[[ ! -e $entry ]] || fail "the autostart entry is still in $startup"
+[[ ! -e $startup/jotbin ]] || fail "the earlier version's copy is still in $startup"
+[[ $(sed -n 9p "$work/app/Options.ini") == $'FALSE\r' ]] || fail "line 9 of the program's Options.ini is not FALSE"
+[[ $(head -n 8 "$work/app/Options.ini") == "$before" ]] || fail "lines 1 to 8 of Options.ini changed"
+cmp -s "$fixed/Options.ini" "$work/fixed.orig" || fail "the remover wrote the earlier fixed folder"
+
+# Ticked, then unticked, and the session ends without Exit: Jotbin removes
+# its entry itself.
+"$program" >"$work/again.log" 2>&1 &
+pids+=($!)
+wait_for '[[ -n $(visible "$main") ]]' || fail "the main window did not appear again"
+xdotool windowactivate --sync "$(visible "$main")"
+toggle_start_at_login on
+wait_for '[[ -f $entry ]]' || fail "ticking again wrote no entry"
+wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
+xdotool windowactivate --sync "$(visible "$main")"
+toggle_start_at_login off
+confirm_remove_message
+kill -TERM "${pids[1]}"
+wait_for '! kill -0 ${pids[1]} 2>/dev/null' || fail "SIGTERM did not end the program"
+[[ ! -e $entry ]] || fail "the entry survived the end of the session"
+[[ -z $(visible "^Click on StartUp Folder$") ]] || fail "the remover started at the end of the session"
+[[ $(sed -n 9p "$work/app/Options.ini") == $'FALSE\r' ]] || fail "start-at-login is not recorded as off"
 echo "PASS: start-at-login round trip"
