@@ -3,6 +3,7 @@
 #include "SettingsText.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -98,6 +99,18 @@ bool ShortcutKindOf(const QString &fileName, ShortcutKind &kind)
     if (fileName.endsWith(QStringLiteral(".desktop"))) {
         kind = ShortcutKind::DesktopLink;
         return true;
+    }
+    return false;
+}
+
+bool OpensWithoutAsking(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    for (const char *safe : {"http", "https", "ftp", "mailto"}) {
+        if (scheme.compare(QLatin1String(safe), Qt::CaseInsensitive) == 0)
+            return true;
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QUrl;
+
 // Favourites on disk: a Windows Internet shortcut (".url": an [InternetShortcut]
 // section with a URL= line) or a freedesktop link (".desktop": Type=Link with
 // a URL= line). Read line by line, tolerantly: CR LF or LF, a byte-order mark,
@@ -17,3 +19,9 @@ QString ShortcutAddress(QByteArrayView content, ShortcutKind kind, bool *isLink 
 
 // The kind of shortcut a file name says it is, if any.
 bool ShortcutKindOf(const QString &fileName, ShortcutKind &kind);
+
+// Whether a favourite's address opens without asking: a web page, a file on
+// an FTP server or a new mail. Any other address (a local file, a share, a
+// script, a program's own scheme) can run something on this computer, so the
+// user is asked first.
+bool OpensWithoutAsking(const QUrl &url);

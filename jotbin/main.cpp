@@ -1,6 +1,7 @@
 // Jotbin's entry: the application, then the main window, the settings dialog
 // and the About window, in that order; only the main window is shown.
 #include "About.h"
+#include "Dialogs.h"
 #include "Jotbin.h"
 #include "Pictures.h"
 #include "Platform.h"
@@ -19,9 +20,16 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
-    if (!instance.claim()) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Running:
         // Jotbin runs already: bring its window forward instead.
         return instance.notifyFirst() ? 0 : 1;
+    case SingleInstance::Claim::Failed:
+        Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                             instance.errorString());
+        return 1;
     }
 
     Jotbin1 = new TJotbin1;

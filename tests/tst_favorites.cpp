@@ -1,5 +1,7 @@
 // Favorites mode: the switch between the two modes, the list on the user's
-// favourites folder, going up, and opening what the list holds.
+// favourites folder, going up, and opening what the list holds: web addresses
+// at once, anything that could run a program only once the user agrees, and
+// never something that is not a plain file.
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Jotbin.h"
@@ -24,7 +26,13 @@
 #include "UrlCatcher.h"
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +51,8 @@ private slots:
     void followsChangesInFolder();
     void opening_data();
     void opening();
+    void notAPlainFile_data();
+    void notAPlainFile();
     void reshowInFavoritesMode();
     void withoutFavoritesFolder();
 
@@ -58,7 +68,48 @@ private:
     std::unique_ptr<TJotbin1> m_window;
     UrlCatcher m_catcher;
     QStringList m_messages;
+    QStringList m_questions;
+    bool m_answer = false;
 };
+
+namespace {
+
+// The address schemes the stand-in opener takes.
+const char *const CaughtSchemes[] = {"https", "http", "ftp", "mailto", "file", "javascript", "smb"};
+
+// Lets a reader blocked on a FIFO go after a while, by opening the FIFO for
+// writing, so that a fault fails the test instead of hanging it.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &fifo)
+        : m_thread([this, path = QFile::encodeName(fifo)] {
+              for (int tick = 0; !m_done; ++tick) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  if (tick < 100)
+                      continue;
+                  const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) {
+                      m_released = true;
+                      ::close(fd);
+                  }
+              }
+          })
+    {}
+    ~FifoWatchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    bool released() const { return m_released; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
+};
+
+} // namespace
 
 void TestFavorites::initTestCase()
 {
@@ -66,15 +117,20 @@ void TestFavorites::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     Dialogs::setMessageSinkForTesting(
         [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; });
-    for (const char *scheme : {"https", "http", "file"})
+    Dialogs::setQuestionAnswerForTesting([this](const QString &, const QString &text) {
+        m_questions << text;
+        return m_answer;
+    });
+    for (const char *scheme : CaughtSchemes)
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
     m_oldHome = qgetenv("HOME");
 }
 
 void TestFavorites::cleanupTestCase()
 {
-    for (const char *scheme : {"https", "http", "file"})
+    for (const char *scheme : CaughtSchemes)
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    Dialogs::setQuestionAnswerForTesting({});
     qputenv("HOME", m_oldHome);
 }
 
@@ -98,6 +154,8 @@ void TestFavorites::init()
     TrayIcon::setAvailableForTesting(true);
     m_catcher.opened.clear();
     m_messages.clear();
+    m_questions.clear();
+    m_answer = false;
     m_window = std::make_unique<TJotbin1>();
     m_window->setExecutablePath(m_home.filePath(u"app/jotbin"_s));
 }
@@ -225,37 +283,135 @@ void TestFavorites::followsChangesInFolder()
 void TestFavorites::opening_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("opened"); // empty: nothing opened
-    QTest::addColumn<bool>("message");
+    QTest::addColumn<QByteArray>("content"); // empty: the file init() made
+    QTest::addColumn<bool>("answer");        // the user's answer, when asked
+    QTest::addColumn<QString>("question");   // what the question shows; empty: none asked
+    QTest::addColumn<QString>("opened");     // empty: nothing opened
+    QTest::addColumn<QString>("message");    // part of the message; empty: none
 
-    QTest::newRow(".url") << u"Example.url"_s << u"https://example.org/a,b;c"_s << false;
-    QTest::newRow(".desktop link") << u"Link.desktop"_s << u"https://example.net/"_s << false;
-    QTest::newRow(".url without address") << u"Empty.url"_s << QString() << true;
-    QTest::newRow("other .desktop") << u"App.desktop"_s << u"file:App.desktop"_s << false;
-    QTest::newRow("ordinary file") << u"notes.txt"_s << u"file:notes.txt"_s << false;
+    const auto url = [](const QByteArray &address) {
+        return "[InternetShortcut]\r\nURL=" + address + "\r\n";
+    };
+    const QString path = u"<favorites>/"_s;
+    // Web pages, FTP and mail open at once.
+    QTest::newRow("https") << u"Example.url"_s << QByteArray() << false << QString()
+                           << u"https://example.org/a,b;c"_s << QString();
+    QTest::newRow("http") << u"Plain.url"_s << url("http://plain.test/") << false << QString()
+                          << u"http://plain.test/"_s << QString();
+    QTest::newRow("ftp") << u"Files.url"_s << url("ftp://ftp.test/pub/") << false << QString()
+                         << u"ftp://ftp.test/pub/"_s << QString();
+    QTest::newRow("mailto") << u"Mail.url"_s << url("mailto:someone@example.org") << false
+                            << QString() << u"mailto:someone@example.org"_s << QString();
+    QTest::newRow("scheme in capitals") << u"Loud.url"_s << url("HTTPS://example.org/") << false
+                                        << QString() << u"https://example.org/"_s << QString();
+    QTest::newRow(".desktop link") << u"Link.desktop"_s << QByteArray() << false << QString()
+                                   << u"https://example.net/"_s << QString();
+    // Any other address is shown in a question first; No opens nothing.
+    QTest::newRow("file address, no") << u"Term.url"_s << url("file:///usr/bin/xterm") << false
+                                      << u"file:///usr/bin/xterm"_s << QString() << QString();
+    QTest::newRow("file address, yes")
+        << u"Term.url"_s << url("file:///usr/bin/xterm") << true << u"file:///usr/bin/xterm"_s
+        << u"file:///usr/bin/xterm"_s << QString();
+    QTest::newRow("javascript, no") << u"Script.url"_s << url("javascript:alert(1)") << false
+                                    << u"javascript:alert(1)"_s << QString() << QString();
+    QTest::newRow("smb share, no") << u"Share.url"_s << url("smb://host/share/payload.sh") << false
+                                   << u"smb://host/share/payload.sh"_s << QString() << QString();
+    QTest::newRow("smb share, yes")
+        << u"Share.url"_s << url("smb://host/share/payload.sh") << true
+        << u"smb://host/share/payload.sh"_s << u"smb://host/share/payload.sh"_s << QString();
+    // So is a file that is no favourite: a program entry, a script, a document.
+    QTest::newRow("application entry, no") << u"App.desktop"_s << QByteArray() << false
+                                           << path + u"App.desktop"_s << QString() << QString();
+    QTest::newRow("application entry, yes")
+        << u"App.desktop"_s << QByteArray() << true << path + u"App.desktop"_s
+        << u"file:App.desktop"_s << QString();
+    QTest::newRow("script, no") << u"payload.sh"_s << QByteArray("#!/bin/sh\nrm -rf ~\n") << false
+                                << path + u"payload.sh"_s << QString() << QString();
+    QTest::newRow("document, yes") << u"notes.txt"_s << QByteArray() << true
+                                   << path + u"notes.txt"_s << u"file:notes.txt"_s << QString();
+    // Refused with a reason, nothing asked.
+    QTest::newRow(".url without address")
+        << u"Empty.url"_s << QByteArray() << false << QString() << QString() << u"no web address"_s;
+    QTest::newRow("address over the limit")
+        << u"Long.url"_s << url("https://long.test/" + QByteArray(70000, 'a')) << false << QString()
+        << QString() << u"64 KiB"_s;
+    QTest::newRow("no scheme") << u"Words.url"_s << url("just words") << false << QString()
+                               << QString() << u"not a web address"_s;
 }
 
 void TestFavorites::opening()
 {
     QFETCH(QString, item);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
     QFETCH(QString, opened);
-    QFETCH(bool, message);
+    QFETCH(QString, message);
 
+    const QString path = favorites() + u"/"_s + item;
+    if (!content.isEmpty())
+        writeFile(path, content);
+    m_answer = answer;
     list()->setFolder(favorites());
-    list()->openItem(favorites() + u"/"_s + item);
-    if (opened.isEmpty()) {
-        QVERIFY(m_catcher.opened.isEmpty());
+    list()->openItem(path);
+
+    if (question.isEmpty()) {
+        QCOMPARE(m_questions, QStringList());
     } else {
-        QCOMPARE(m_catcher.opened.size(), 1);
+        question.replace(u"<favorites>"_s, favorites());
+        QCOMPARE(m_questions, QStringList{u"Open this address?\n\n"_s + question});
+    }
+    if (opened.isEmpty()) {
+        QCOMPARE(m_catcher.opened, QList<QUrl>());
+    } else {
         const QString expected =
-            opened.startsWith(u"file:"_s)
+            opened.startsWith(u"file:"_s) && !opened.startsWith(u"file://"_s)
                 ? QUrl::fromLocalFile(favorites() + u"/"_s + opened.mid(5)).toString()
                 : opened;
+        QCOMPARE(m_catcher.opened.size(), 1);
         QCOMPARE(m_catcher.opened[0].toString(), expected);
     }
-    QCOMPARE(m_messages.size(), message ? 1 : 0);
-    if (message)
-        QVERIFY2(m_messages[0].contains(item), qPrintable(m_messages[0]));
+    if (message.isEmpty()) {
+        QCOMPARE(m_messages, QStringList());
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(item) && m_messages[0].contains(message),
+                 qPrintable(m_messages[0]));
+    }
+}
+
+void TestFavorites::notAPlainFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("viaLink"); // a link of that name to the FIFO
+
+    QTest::newRow("FIFO .url") << u"Stall.url"_s << false;
+    QTest::newRow("FIFO .desktop") << u"Stall.desktop"_s << false;
+    QTest::newRow("link to a FIFO .url") << u"Stall.url"_s << true;
+    QTest::newRow("FIFO, no favourite") << u"stall.txt"_s << false;
+}
+
+void TestFavorites::notAPlainFile()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, viaLink);
+
+    const QString path = favorites() + u"/"_s + item;
+    const QString fifo = viaLink ? m_home.filePath(u"fifo"_s) : path;
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    if (viaLink)
+        QVERIFY(QFile::link(fifo, path));
+    m_answer = true;
+
+    FifoWatchdog watchdog(fifo);
+    QCOMPARE(ShellList::favoriteAddress(path), QString());
+    list()->openItem(path);
+    QVERIFY2(!watchdog.released(), "reading the FIFO blocked");
+    QCOMPARE(m_questions, QStringList());
+    QCOMPARE(m_catcher.opened, QList<QUrl>());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(item) && m_messages[0].contains(u"not a regular file"_s),
+             qPrintable(m_messages[0]));
 }
 
 void TestFavorites::reshowInFavoritesMode()

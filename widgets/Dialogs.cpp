@@ -9,6 +9,7 @@ namespace Dialogs {
 static FileAnswer fileAnswer;
 static MessageSink messageSink;
 static ColorAnswer colorAnswer;
+static QuestionAnswer questionAnswer;
 
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
@@ -47,6 +48,15 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     box.exec();
 }
 
+bool askQuestion(QWidget *parent, const QString &title, const QString &text)
+{
+    if (questionAnswer)
+        return questionAnswer(title, text);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void ReportError(const QString &text)
 {
     showMessage(QApplication::activeWindow(), QMessageBox::Critical,
@@ -66,6 +76,11 @@ void setColorAnswerForTesting(ColorAnswer answer)
 void setMessageSinkForTesting(MessageSink sink)
 {
     messageSink = std::move(sink);
+}
+
+void setQuestionAnswerForTesting(QuestionAnswer answer)
+{
+    questionAnswer = std::move(answer);
 }
 
 } // namespace Dialogs

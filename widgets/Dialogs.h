@@ -32,6 +32,9 @@ std::optional<QColor> askForColor(QWidget *parent, const QColor &current);
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
 
+// A question answered Yes or No; No is the default, so Enter opens nothing.
+bool askQuestion(QWidget *parent, const QString &title, const QString &text);
+
 // The one reporter of errors that no handler deals with: a message box with
 // the error's text, captioned with the application's title.
 void ReportError(const QString &text);
@@ -40,8 +43,10 @@ void ReportError(const QString &text);
 using FileAnswer = std::function<std::optional<QString>(const FileRequest &)>;
 using MessageSink = std::function<void(QMessageBox::Icon, const QString &, const QString &)>;
 using ColorAnswer = std::function<std::optional<QColor>(const QColor &)>;
+using QuestionAnswer = std::function<bool(const QString &title, const QString &text)>;
 void setFileAnswerForTesting(FileAnswer answer);
 void setColorAnswerForTesting(ColorAnswer answer);
 void setMessageSinkForTesting(MessageSink sink);
+void setQuestionAnswerForTesting(QuestionAnswer answer);
 
 } // namespace Dialogs

@@ -2,13 +2,14 @@
 
 #include "Dialogs.h"
 #include "InternetShortcut.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// A favourite is a few lines; nothing past this is read.
-constexpr qint64 MaxShortcutSize = 1024 * 1024;
+// A favourite is a few lines, and its address goes to the desktop's opener
+// as one argument of a program: nothing past this is read or handed on.
+constexpr qint64 MaxShortcutSize = 64 * 1024;
 
 } // namespace
 
@@ -83,16 +85,11 @@ QString ShellList::favoriteAddress(const QString &path, bool *isLink)
     if (isLink)
         *isLink = false;
     ShortcutKind kind;
-    if (!ShortcutKindOf(path, kind))
+    QByteArray content;
+    if (!ShortcutKindOf(path, kind) ||
+        Platform::readRegularFile(path, MaxShortcutSize, &content) != Platform::FileRead::Done)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Unreadable, but a favourite by its name all the same.
-        if (isLink)
-            *isLink = kind == ShortcutKind::InternetShortcut;
-        return {};
-    }
-    return ShortcutAddress(file.read(MaxShortcutSize), kind, isLink);
+    return ShortcutAddress(content, kind, isLink);
 }
 
 void ShellList::openItem(const QString &path)
@@ -102,24 +99,74 @@ void ShellList::openItem(const QString &path)
         setFolder(path);
         return;
     }
-    bool isLink = false;
-    const QString address = favoriteAddress(path, &isLink);
-    if (isLink) {
-        if (address.isEmpty()) {
-            tellCannotOpen(path, tr("It holds no web address."));
-            return;
-        }
-        const QUrl url(address);
-        if (!url.isValid() || url.scheme().isEmpty()) {
-            tellCannotOpen(path, tr("Its address \"%1\" is not a web address.").arg(address));
-            return;
-        }
-        if (!QDesktopServices::openUrl(url))
-            tellCannotOpen(path, tr("No web browser took the address \"%1\".").arg(address));
+    // A pipe would block the window for ever, and a device is nothing to open.
+    if (!info.isFile()) {
+        tellCannotOpen(path, tr("It is not a regular file."));
         return;
     }
+    ShortcutKind kind;
+    if (!ShortcutKindOf(path, kind)) {
+        openFile(path);
+        return;
+    }
+    QByteArray content;
+    QString error;
+    switch (Platform::readRegularFile(path, MaxShortcutSize, &content, &error)) {
+    case Platform::FileRead::Done:
+        break;
+    case Platform::FileRead::NotAFile:
+        tellCannotOpen(path, tr("It is not a regular file."));
+        return;
+    case Platform::FileRead::TooLarge:
+        tellCannotOpen(path, tr("It is larger than the %1 KiB that Jotbin reads of a favourite, "
+                                "so its address would be cut short.")
+                                 .arg(MaxShortcutSize / 1024));
+        return;
+    case Platform::FileRead::Failed:
+        tellCannotOpen(path, tr("It could not be read: %1").arg(error));
+        return;
+    }
+    bool isLink = false;
+    const QString address = ShortcutAddress(content, kind, &isLink);
+    if (!isLink) {
+        // A desktop entry that starts a program rather than naming an address.
+        openFile(path);
+        return;
+    }
+    if (address.isEmpty()) {
+        tellCannotOpen(path, tr("It holds no web address."));
+        return;
+    }
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        tellCannotOpen(path, tr("Its address \"%1\" is not a web address.").arg(address));
+        return;
+    }
+    if (url.toEncoded().size() > MaxShortcutSize) {
+        tellCannotOpen(path, tr("Its address is longer than the %1 KiB that Jotbin hands to a "
+                                "web browser.")
+                                 .arg(MaxShortcutSize / 1024));
+        return;
+    }
+    if (!OpensWithoutAsking(url) && !confirmOpening(address))
+        return;
+    if (!QDesktopServices::openUrl(url))
+        tellCannotOpen(path, tr("No web browser took the address \"%1\".").arg(address));
+}
+
+void ShellList::openFile(const QString &path)
+{
+    // A program, a script or a document: the desktop's opener may run it.
+    if (!confirmOpening(QDir::toNativeSeparators(path)))
+        return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         tellCannotOpen(path, tr("This desktop has no program set to open it."));
+}
+
+bool ShellList::confirmOpening(const QString &shown)
+{
+    return Dialogs::askQuestion(this, QApplication::applicationName(),
+                                tr("Open this address?") + QStringLiteral("\n\n") + shown);
 }
 
 void ShellList::tellCannotOpen(const QString &path, const QString &reason)

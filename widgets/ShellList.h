@@ -6,7 +6,8 @@ class QFileSystemModel;
 
 // A report view of one folder of the file system, as a file manager shows it:
 // Enter or a double-click opens an item (a folder is entered, a favourite
-// opens its web page, any other file goes to the desktop's handler for it),
+// opens its web page, any other file goes to the desktop's handler for it;
+// what could run a program is opened only once the user agrees),
 // Backspace goes one folder up, and a context menu of its own offers the same
 // and a little more. It follows changes in the folder by itself.
 class ShellList : public QTreeView
@@ -37,6 +38,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // A file that is no favourite, opened once the user agrees.
+    void openFile(const QString &path);
+    // Asks before an address or file that could run something is opened.
+    bool confirmOpening(const QString &shown);
     void tellCannotOpen(const QString &path, const QString &reason);
 
     QFileSystemModel *m_model = nullptr;

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "Platform.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -7,12 +9,17 @@
 
 namespace {
 
-QString runtimeFolder()
+// The session's runtime folder when it is there and the user's alone;
+// otherwise one fixed folder in the user's cache. Never the shared temporary
+// folder, where another account could plant a lock first, and never a random
+// name, which a later start could not find.
+QString lockFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && Platform::isPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/jotbin");
 }
 
 const QByteArray ShowRequest("show\n");
@@ -20,18 +27,37 @@ const QByteArray ShowRequest("show\n");
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent)
-    : QObject(parent), m_socketPath(runtimeFolder() + QStringLiteral("/jotbin.socket")),
-      m_lock(runtimeFolder() + QStringLiteral("/jotbin.lock"))
+    : QObject(parent), m_folder(lockFolder()),
+      m_socketPath(m_folder + QStringLiteral("/jotbin.socket")),
+      m_lock(m_folder + QStringLiteral("/jotbin.lock"))
 {}
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim()
 {
+    const auto fail = [this](const QString &reason) {
+        m_error = tr("Jotbin cannot start: the lock that keeps it to one running copy cannot be "
+                     "taken in \"%1\". %2")
+                      .arg(m_folder, reason);
+        return Claim::Failed;
+    };
+    // Only this user may put anything where the lock lies.
+    QString reason;
+    if (!Platform::claimPrivateFolder(m_folder, &reason))
+        return fail(reason);
     // A lock left by a program that died is taken over (QLockFile knows the
     // holder's process), so a crash never keeps Jotbin from starting.
-    if (!m_lock.tryLock(200))
-        return false;
+    if (!m_lock.tryLock(200)) {
+        switch (m_lock.error()) {
+        case QLockFile::LockFailedError:
+            return Claim::Running;
+        case QLockFile::PermissionError:
+            return fail(tr("The folder cannot be written to."));
+        default:
+            return fail(tr("The lock file cannot be used."));
+        }
+    }
     // We hold the lock: a socket still there is a dead program's.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -47,7 +73,7 @@ bool SingleInstance::claim()
             });
         }
     });
-    return true;
+    return Claim::First;
 }
 
 bool SingleInstance::notifyFirst()
