@@ -57,6 +57,14 @@ bool blankSelection(const QString &selected)
     return std::all_of(selected.begin(), selected.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
+// The caption of a window showing the clipboard file: its name after the
+// last separator.
+QString fileCaption(const QString &fileName)
+{
+    return QStringLiteral("Jotbin - ") +
+           fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+}
+
 } // namespace
 
 int LastCharPos(const QString &text, QChar c)
@@ -583,8 +591,7 @@ void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &con
     dropRecovery();
     AppGlobals->ClipFileName = fileName;
     m_recovered = false;
-    m_caption = QStringLiteral("Jotbin - ") +
-                fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+    m_caption = fileCaption(fileName);
     showCaption();
 }
 
@@ -686,8 +693,7 @@ bool TJotbin1::restoreRecovery()
     const QString &fileName = content->clipFileName;
     AppGlobals->ClipFileName = fileName;
     if (!fileName.isEmpty())
-        m_caption = QStringLiteral("Jotbin - ") +
-                    fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+        m_caption = fileCaption(fileName);
     m_recovered = true;
     showCaption();
     return true;
