@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -44,9 +45,12 @@ private slots:
     void folderOutsideRefused();
     void subfolderAccepted();
     void cancelledDialog();
+    void linksAtDeletion_data();
+    void linksAtDeletion();
 
 private:
-    void run(const QList<std::optional<QString>> &answers);
+    void run(const QList<std::optional<QString>> &answers,
+             const std::function<void()> &beforeOk = {});
     QString startup() const { return m_dir.filePath(u"config/autostart"_s); }
     QString fixed() const { return m_dir.filePath(u"share/Jotbin2"_s); }
     QString tools() const { return m_dir.filePath(u"tools"_s); }
@@ -94,7 +98,8 @@ void TestUnjot::cleanup()
 }
 
 // Shows the window, answering the folder dialog in turn, and presses OK.
-void TestUnjot::run(const QList<std::optional<QString>> &answers)
+void TestUnjot::run(const QList<std::optional<QString>> &answers,
+                    const std::function<void()> &beforeOk)
 {
     auto remaining = std::make_shared<QList<std::optional<QString>>>(answers);
     Dialogs::setFileAnswerForTesting([this, remaining](const Dialogs::FileRequest &request) {
@@ -113,6 +118,8 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers)
     QCOMPARE(label->text(), StartupCopyPath);
     QCOMPARE(label->height(), 85);
     QCOMPARE(label->width(), m_window->width() - 80);
+    if (beforeOk)
+        beforeOk();
     m_window->OKBtnClick();
     QVERIFY(!m_window->isVisible());
 }
@@ -246,6 +253,59 @@ void TestUnjot::cancelledDialog()
     QCOMPARE(StartupCopyPath, QString());
     QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
     QCOMPARE(readFile(options()), Options);
+}
+
+void TestUnjot::linksAtDeletion_data()
+{
+    QTest::addColumn<QString>("link"); // what becomes a link to another folder's files
+    QTest::addColumn<bool>("removed"); // the copy in the start-up folder is gone
+    QTest::addColumn<bool>("message");
+
+    // Chosen and checked, then swapped for a link before OK.
+    QTest::newRow("folder swapped for a link") << u"folder"_s << false << true;
+    // The link itself is the copy: it goes, what it points to stays.
+    QTest::newRow("copy is a link") << u"copy"_s << true << false;
+    QTest::newRow("entry is a link") << u"entry"_s << true << false;
+}
+
+void TestUnjot::linksAtDeletion()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, removed);
+    QFETCH(bool, message);
+
+    const QString sub = startup() + u"/sub"_s;
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(sub));
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeFile(elsewhere + u"/jotbin"_s, "someone else's program");
+    writeFile(elsewhere + u"/jotbin.desktop"_s, "someone else's entry");
+    if (link == u"copy"_s)
+        QVERIFY(QFile::link(elsewhere + u"/jotbin"_s, sub + u"/jotbin"_s));
+    else
+        writeFile(sub + u"/jotbin"_s, "a copy below");
+    if (link == u"entry"_s)
+        QVERIFY(QFile::link(elsewhere + u"/jotbin.desktop"_s, sub + u"/jotbin.desktop"_s));
+
+    run({sub}, [&] {
+        if (link == u"folder"_s) {
+            QVERIFY(QDir().rename(sub, startup() + u"/sub-old"_s));
+            QVERIFY(QFile::link(elsewhere, sub));
+        }
+    });
+    QCOMPARE(StartupCopyPath, sub + u"/jotbin"_s);
+    QCOMPARE(readFile(elsewhere + u"/jotbin"_s), QByteArray("someone else's program"));
+    QCOMPARE(readFile(elsewhere + u"/jotbin.desktop"_s), QByteArray("someone else's entry"));
+    const QString copy = (link == u"folder"_s ? startup() + u"/sub-old"_s : sub) + u"/jotbin"_s;
+    QCOMPARE(QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(), !removed);
+    QCOMPARE(QFileInfo(sub + u"/jotbin.desktop"_s).isSymLink(), false);
+    QByteArray expected = Options;
+    if (removed)
+        expected.replace("TRUE\r\n", "FALSE\r\n");
+    QCOMPARE(readFile(options()), expected);
+    QCOMPARE(m_messages.size(), message ? 1 : 0);
+    if (message)
+        QVERIFY2(m_messages[0].contains(sub), qPrintable(m_messages[0]));
 }
 
 QTEST_MAIN(TestUnjot)
