@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "DragPanel.h"
+#include "FramePosition.h"
 #include "Globals.h"
 #include "Platform.h"
 
@@ -149,8 +150,8 @@ void TMDIChild9::FormShow()
         g.HelpHeight = 250;
     if (g.HelpWidth > 2000)
         g.HelpWidth = 250;
-    move(g.HelpLeft, g.HelpTop);
-    resize(g.HelpWidth, g.HelpHeight);
+    // The frame's position, as closeEvent reads it back.
+    PlaceWindow(this, QPoint(g.HelpLeft, g.HelpTop), QSize(g.HelpWidth, g.HelpHeight));
     g.HelpOpen = true;
     SearchShown = false;
     InitTopicPages();

@@ -10,6 +10,7 @@
 #include "DockPanel.h"
 #include "EllipsLabel.h"
 #include "FontStyle.h"
+#include "FramePosition.h"
 #include "Globals.h"
 #include "GlowButton.h"
 #include "OfficeStylers.h"
@@ -255,7 +256,9 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
 
 void TJotbin1::FormShow()
 {
-    resize(483, 340);
+    // The built-in size where the window stands: also a plain resize, before
+    // the window is on screen, would let the frame slip by its title bar.
+    PlaceWindow(this, pos(), QSize(483, 340));
     AppGlobals->UseStartup = false;
     AppGlobals->HelpLeft = width() + 60;
     AppGlobals->HelpTop = 10;
@@ -275,8 +278,8 @@ void TJotbin1::FormShow()
     }
 
     if (LoadOptions(FormLeft, FormTop, FormHeight, FormWidth)) {
-        resize(FormWidth, FormHeight);
-        move(FormLeft, FormTop);
+        // Left and Top are the frame's, as storeGeometry reads them.
+        PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         keepOnScreen();
         // Coming back from the tray must not throw away what was typed since
         // the file was last opened or saved.
@@ -699,7 +702,7 @@ void TJotbin1::keepOnScreen()
             return;
     }
     if (const QScreen *primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().topLeft());
+        PlaceWindow(this, primary->availableGeometry().topLeft(), size());
 }
 
 void TJotbin1::layoutDockPanel()
