@@ -13,13 +13,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "UrlCatcher.h"
 
@@ -166,13 +166,20 @@ void TestHelpViewer::search()
 void TestHelpViewer::enterAppends()
 {
     open();
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer));
     m_viewer->TFindBtnClick();
     auto *box = get<QComboBox>("CMBINDEX");
-    QTest::keyClicks(box->lineEdit(), u"abc"_s);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    box->lineEdit()->clear();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    // Keys go where the window system sends them: to the focus widget of the
+    // viewer's window, which is the box itself, not its line edit.
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QWindow *window = m_viewer->windowHandle();
+    for (char c : {'a', 'b', 'c'})
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTest::keyClick(window, Qt::Key_Return);
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);

@@ -1,5 +1,7 @@
 // The settings dialog: picking colours, storing them on OK, and switching
 // start-at-login on and off.
+#include "About.h"
+#include "ChildWin9.h"
 #include "ColorSwatch.h"
 #include "ColorValue.h"
 #include "Dialogs.h"
@@ -14,13 +16,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "TestFiles.h"
 
@@ -67,6 +76,7 @@ private slots:
     void cancelAfterEdits();
     void tickKeepsTheDataFolder();
     void help();
+    void helpBesideTheDialog();
 
 private:
     template <typename T> T *get(const char *name) const
@@ -127,6 +137,13 @@ void TestSetConf::init()
 
 void TestSetConf::cleanup()
 {
+    // Help viewers that a test opened.
+    QList<TMDIChild9 *> viewers;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<TMDIChild9 *>(widget))
+            viewers << viewer;
+    }
+    qDeleteAll(viewers);
     m_dialog.reset();
     Jotbin1 = nullptr;
     m_window.reset();
@@ -472,6 +489,78 @@ void TestSetConf::help()
     open();
     get<QAbstractButton>("HelpBtn")->click();
     QCOMPARE(AppGlobals->HelpPage, app() + u"/HELP/setting_colors_and_options.htm"_s);
+}
+
+namespace {
+
+// A click and keys as the window system delivers them, through the top-level
+// window: a window that a modal dialog blocks never sees them.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(top, widget->rect().center()));
+}
+
+void typeThroughWindow(QWidget *top, const QByteArray &keys)
+{
+    for (char c : keys)
+        QTest::keyClick(top->windowHandle(), c);
+    QTest::keyClick(top->windowHandle(), Qt::Key_Return);
+}
+
+} // namespace
+
+void TestSetConf::helpBesideTheDialog()
+{
+    // As the program makes them: the dialog belongs to the main window; the
+    // About window and the help viewer stand on their own.
+    m_dialog = std::make_unique<TSetConf1>(m_window.get());
+    SetConf1 = m_dialog.get();
+    TAbout1 about;
+    m_window->show();
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto *mainHelp = m_window->findChild<QAbstractButton *>(u"THelpBtn"_s);
+    QSignalSpy trayClicks(m_window->trayIcon(), &TrayIcon::clicked);
+    TMDIChild9 *viewer = nullptr;
+
+    QTimer::singleShot(0, this, [&] {
+        const auto close = qScopeGuard([this] { m_dialog->reject(); });
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        QCOMPARE(QApplication::activeModalWidget(), m_dialog.get());
+
+        clickThroughWindow(get<QAbstractButton>("HelpBtn"));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<TMDIChild9 *>(widget))
+                viewer = found;
+        }
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        clickThroughWindow(viewer->findChild<QAbstractButton *>(u"TFindBtn"_s));
+        QVERIFY(viewer->SearchShown);
+        typeThroughWindow(viewer, "sav");
+        auto *box = viewer->findChild<QComboBox *>(u"CMBINDEX"_s);
+        QCOMPARE(box->currentText(), u"sav"_s);
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(viewer->findChild<QListWidget *>(u"ListBox1"_s)->currentRow(), 3);
+
+        clickThroughWindow(about.findChild<QAbstractButton *>(u"HelpBtn"_s));
+        QCOMPARE(AppGlobals->HelpPage, AppGlobals->HelpDir + u"about_jotbin.htm"_s);
+
+        // The main window stays out of reach, the tray icon included.
+        clickThroughWindow(mainHelp);
+        emit m_window->trayIcon()->systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(AppGlobals->HelpPage, AppGlobals->HelpDir + u"about_jotbin.htm"_s);
+        QCOMPARE(trayClicks.size(), 0);
+    });
+    m_window->SetOptions1Click();
+    SetConf1 = nullptr;
+    if (QTest::currentTestFailed())
+        return;
+    emit m_window->trayIcon()->systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(trayClicks.size(), 1);
 }
 
 QTEST_MAIN(TestSetConf)

@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -7,12 +8,35 @@
 
 static std::optional<bool> availableForTesting;
 
+// The modal dialog that keeps input from window, if one does: one modal to
+// the whole program, or one that belongs to the window.
+static QWidget *blockingDialog(QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window)
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return nullptr;
+}
+
 TrayIcon::TrayIcon(QWidget *window)
     : QObject(window), m_window(window), m_icon(new QSystemTrayIcon(this))
 {
     m_icon->setObjectName(QStringLiteral("LMDTrayIcon1"));
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                // The tray lies outside the window's modality: while a dialog
+                // keeps the window from its commands, a click shows the dialog.
+                if (QWidget *dialog = blockingDialog(m_window)) {
+                    dialog->raise();
+                    dialog->activateWindow();
+                    return;
+                }
                 if (reason == QSystemTrayIcon::Trigger)
                     emit clicked();
                 else if (reason == QSystemTrayIcon::DoubleClick)

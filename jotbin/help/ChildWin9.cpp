@@ -4,13 +4,13 @@
 
 #include "Dialogs.h"
 #include "DragPanel.h"
+#include "FramePosition.h"
 #include "Globals.h"
 #include "Platform.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QStyle>
 
 QString LastUrl;
@@ -59,7 +59,9 @@ TMDIChild9::TMDIChild9(QWidget *parent)
     connect(m_ui->TFindBtn, &QAbstractButton::clicked, this, &TMDIChild9::TFindBtnClick);
     connect(m_ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TMDIChild9::ListBox1DblClick);
     connect(m_ui->CMBINDEX, &QComboBox::editTextChanged, this, &TMDIChild9::CMBINDEXChange);
-    m_ui->CMBINDEX->lineEdit()->installEventFilter(this);
+    // The combo box holds the focus and hands keys to its line edit directly,
+    // past any filter on the line edit: the keys are watched on the box.
+    m_ui->CMBINDEX->installEventFilter(this);
     connect(m_ui->WebBrowser1, &HelpBrowser::navigateComplete, this,
             &TMDIChild9::WebBrowser1NavigateComplete2);
     connect(m_ui->WebBrowser1, &HelpBrowser::dragOver, this,
@@ -102,7 +104,7 @@ void TMDIChild9::closeEvent(QCloseEvent *event)
 
 bool TMDIChild9::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->CMBINDEX->lineEdit() && event->type() == QEvent::KeyPress)
+    if (watched == m_ui->CMBINDEX && event->type() == QEvent::KeyPress)
         CMBINDEXKeyDown(static_cast<QKeyEvent *>(event)->key());
     return QWidget::eventFilter(watched, event);
 }
@@ -148,8 +150,8 @@ void TMDIChild9::FormShow()
         g.HelpHeight = 250;
     if (g.HelpWidth > 2000)
         g.HelpWidth = 250;
-    move(g.HelpLeft, g.HelpTop);
-    resize(g.HelpWidth, g.HelpHeight);
+    // The frame's position, as closeEvent reads it back.
+    PlaceWindow(this, QPoint(g.HelpLeft, g.HelpTop), QSize(g.HelpWidth, g.HelpHeight));
     g.HelpOpen = true;
     SearchShown = false;
     InitTopicPages();

@@ -11,6 +11,7 @@
 #include "EllipsLabel.h"
 #include "FolderRules.h"
 #include "FontStyle.h"
+#include "FramePosition.h"
 #include "Globals.h"
 #include "GlowButton.h"
 #include "OfficeStylers.h"
@@ -284,7 +285,9 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
 
 void TJotbin1::FormShow()
 {
-    resize(483, 340);
+    // The built-in size where the window stands: also a plain resize, before
+    // the window is on screen, would let the frame slip by its title bar.
+    PlaceWindow(this, pos(), QSize(483, 340));
     AppGlobals->UseStartup = false;
     AppGlobals->HelpLeft = width() + 60;
     AppGlobals->HelpTop = 10;
@@ -309,8 +312,8 @@ void TJotbin1::FormShow()
 
     const bool optionsRead = LoadOptions(FormLeft, FormTop, FormHeight, FormWidth);
     if (optionsRead) {
-        resize(FormWidth, FormHeight);
-        move(FormLeft, FormTop);
+        // Left and Top are the frame's, as storeGeometry reads them.
+        PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         keepOnScreen();
     } else {
         keepDamagedSettings(OptionsFileName);
@@ -944,7 +947,7 @@ void TJotbin1::keepOnScreen()
             return;
     }
     if (const QScreen *primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().topLeft());
+        PlaceWindow(this, primary->availableGeometry().topLeft(), size());
 }
 
 void TJotbin1::layoutDockPanel()

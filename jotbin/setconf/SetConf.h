@@ -51,5 +51,6 @@ private:
     QString m_launchPath;
 };
 
-// The one settings dialog, created at start and shown modally on request.
+// The one settings dialog, created at start and shown on request, modal to
+// the main window only: the help viewer it opens takes input beside it.
 extern TSetConf1 *SetConf1;

@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# Windows come back where they were, read from the window system as a person
+# sees them: the frame's corner (the client area's corner less the frame
+# extents the window manager announces) stands where Options.ini and the help
+# viewer's geometry say, over several starts, trips to the tray and openings
+# of the help viewer, and Options.ini does not change. A zero-byte Options.ini
+# leaves the title bar on the screen. Enter in the help viewer's search box
+# adds the text to its list, and the viewer takes input beside the settings
+# dialog.
+# Usage: window_geometry.sh PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+programs=$1
+shots=$2
+mkdir -p "$shots"
+name=geometry
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/app" "$work/home" "$work/run"
+chmod 700 "$work/run"
+cp "$programs/jotbin" "$work/app/"
+for extra in HELP Bmps; do
+    [[ -d $programs/$extra ]] && cp -r "$programs/$extra" "$work/app/"
+done
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+unset QT_QPA_PLATFORM
+options=$work/app/Options.ini
+
+main='^Jotbin / Launch Favorites$'
+help='^Help with '
+settings='^Set Stock Quote Options$'
+
+# The corner of the window's outer frame: where the window manager drew it.
+frame_of() {
+    local x y extents left top
+    read -r x y < <(xwininfo -id "$1" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS)
+    [[ $extents == *=* ]] || return 1
+    read -r left _ top _ <<<"$(sed 's/.*= //; s/,//g' <<<"$extents")"
+    echo "$((x - left)) $((y - top))"
+}
+
+# Fails unless the frame of the window comes to stand at the corner given,
+# and stays there.
+expect_frame() {
+    local window=$1 corner=$2 what=$3
+    wait_for '[[ $(frame_of "$window" 2>/dev/null) == "$corner" ]]' ||
+        fail "$what: the frame stands at $(frame_of "$window" 2>/dev/null), not at $corner"
+    sleep 0.3
+    [[ $(frame_of "$window") == "$corner" ]] ||
+        fail "$what: the frame moved on to $(frame_of "$window")"
+}
+
+# The saved geometry: left, top, height, width.
+saved_geometry() { head -n 4 "$options" | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'; }
+
+start() {
+    "$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for '[[ -n $(visible "$main") ]]' || fail "the main window did not appear"
+}
+
+leave() {
+    xdotool windowactivate --sync "$(visible "$main")"
+    xdotool key F12
+    wait_for '! kill -0 $pid 2>/dev/null' || fail "F12 did not end the program"
+    wait "$pid" || fail "the program ended with an error"
+    pid=
+}
+
+to_tray() {
+    xdotool windowactivate --sync "$(visible "$main")"
+    xdotool key alt+F4
+    wait_for '[[ -z $(visible "$main") ]]' || fail "the main window is still shown"
+}
+
+open_help() {
+    xdotool windowactivate --sync "$(visible "$main")"
+    xdotool key F1
+    wait_for '[[ -n $(visible "$help") ]]' || fail "F1 did not open the help viewer"
+}
+
+close_help() {
+    xdotool windowactivate --sync "$(visible "$help")"
+    xdotool key alt+F4
+    wait_for '[[ -z $(visible "$help") ]]' || fail "the help viewer did not close"
+}
+
+# The search panel's button, at the right end of the viewer's toolbar.
+open_search() {
+    local viewer width
+    viewer=$(visible "$help")
+    width=$(xwininfo -id "$viewer" | awk '/Width:/ {print $NF}')
+    xdotool mousemove --window "$viewer" $((width - 34)) 12 click 1
+    sleep 0.3
+}
+
+# The height of the search box's drop-down list once alt+Down has opened it,
+# or nothing when it does not open (an empty list does not).
+drop_down_height() {
+    local before popup
+    before=$(xdotool search --onlyvisible --pid "$pid" | sort)
+    xdotool key alt+Down
+    sleep 0.5
+    popup=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$pid" | sort) | head -n 1)
+    if [[ -n $popup ]]; then
+        xwininfo -id "$popup" | awk '/Height:/ {print $NF}'
+        import -window root "$shots/$name-drop-down.png"
+        xdotool key Escape
+        sleep 0.3
+    fi
+}
+
+# Several starts: the frame stands where Options.ini says, and Options.ini
+# keeps its geometry.
+printf '300\r\n300\r\n200\r\n400\r\n\r\n\r\n\r\n\r\nFALSE\r\n' >"$options"
+for cycle in 1 2 3 4 5; do
+    start
+    expect_frame "$(visible "$main")" "300 300" "start $cycle"
+    [[ $cycle == 1 ]] && import -window root "$shots/$name-started.png"
+    leave
+    [[ $(saved_geometry) == "300 300 200 400" ]] ||
+        fail "start $cycle saved the geometry $(saved_geometry)"
+    if [[ $cycle == 1 ]]; then
+        saved=$(cat "$options")
+    else
+        [[ $(cat "$options") == "$saved" ]] || fail "start $cycle changed Options.ini"
+    fi
+done
+
+# Trips to the tray, back by the tray icon (at the right end of the top edge)
+# and by a second start.
+start
+width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+for trip in 1 2 3 4; do
+    to_tray
+    if ((trip % 2)); then
+        xdotool mousemove $((width - 12)) 12 click 1
+    else
+        timeout 10 "$work/app/jotbin" >>"$work/second.log" 2>&1 || fail "a second start failed"
+    fi
+    wait_for '[[ -n $(visible "$main") ]]' || fail "trip $trip did not bring the window back"
+    expect_frame "$(visible "$main")" "300 300" "trip $trip to the tray"
+    [[ $(cat "$options") == "$saved" ]] || fail "trip $trip to the tray changed Options.ini"
+done
+
+# The help viewer opens with its frame at 543,10 and comes back where it was
+# closed, also after the user has moved it.
+open_help
+expect_frame "$(visible "$help")" "543 10" "the help viewer's first opening"
+import -window root "$shots/$name-help.png"
+corner="543 10"
+for cycle in 1 2 3; do
+    if [[ $cycle == 2 ]]; then
+        xdotool windowmove "$(visible "$help")" 200 150
+        wait_for '[[ $(frame_of "$(visible "$help")") != "$corner" ]]' ||
+            fail "the help viewer could not be moved"
+        sleep 0.3
+        corner=$(frame_of "$(visible "$help")")
+    fi
+    close_help
+    open_help
+    expect_frame "$(visible "$help")" "$corner" "the help viewer's reopening $cycle"
+done
+
+# Enter in the search box adds its text to the box's list: none at first,
+# one entry, then a second one below it.
+open_search
+[[ -z $(drop_down_height) ]] || fail "the search box has a list before any Enter"
+xdotool type --delay 20 "sav"
+xdotool key Return
+one=$(drop_down_height)
+[[ -n $one ]] || fail "Enter did not add the search text to the list"
+xdotool key Return
+two=$(drop_down_height)
+[[ -n $two ]] && ((two > one)) || fail "a second Enter did not add a second entry ($one, then $two px)"
+
+# The main window shown again gives the help viewer its start position back.
+close_help
+to_tray
+xdotool mousemove $((width - 12)) 12 click 1
+wait_for '[[ -n $(visible "$main") ]]' || fail "the tray icon did not bring the window back"
+open_help
+expect_frame "$(visible "$help")" "543 10" "the help viewer after a trip to the tray"
+close_help
+
+# Help from the settings dialog takes input while the dialog stays open: the
+# search box there fills its list too.
+xdotool windowactivate --sync "$(visible "$main")"
+xdotool key alt+e
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Down Return
+wait_for '[[ -n $(visible "$settings") ]]' || fail "the settings dialog did not open"
+xdotool windowactivate --sync "$(visible "$settings")"
+# From the first control to Help: folder, start-at-login, clipboard folder,
+# OK, Cancel, Help.
+xdotool key Tab Tab Tab Tab Tab Tab space
+wait_for '[[ -n $(visible "$help") ]]' || fail "the settings dialog's Help did not open the viewer"
+xdotool windowactivate "$(visible "$help")"
+wait_for '[[ $(xdotool getactivewindow getwindowname) =~ $help ]]' ||
+    fail "the help viewer cannot be activated beside the settings dialog"
+open_search
+xdotool type --delay 20 "set"
+xdotool key Return
+[[ -n $(drop_down_height) ]] || fail "the help viewer takes no input beside the settings dialog"
+[[ -n $(visible "$settings") ]] || fail "the settings dialog closed"
+close_help
+xdotool windowactivate --sync "$(visible "$settings")"
+xdotool key Escape
+wait_for '[[ -z $(visible "$settings") ]]' || fail "Escape did not close the settings dialog"
+[[ $(cat "$options") == "$saved" ]] || fail "the run changed Options.ini"
+
+# Back from the tray with Options.ini unreadable (a folder in its place): the
+# window takes its built-in size where it stands, and the unreadable file is
+# kept aside with a word to the user.
+to_tray
+mv "$options" "$work/Options.kept"
+mkdir "$options"
+xdotool mousemove $((width - 12)) 12 click 1
+wait_for '[[ -n $(visible "$main") ]]' || fail "the tray icon did not bring the window back"
+expect_frame "$(visible "$main")" "300 300" "a trip to the tray without Options.ini"
+wait_for '[[ -n $(visible "^Jotbin$") ]]' || fail "no word about the unreadable Options.ini"
+xdotool windowactivate --sync "$(visible "^Jotbin$")"
+xdotool key Return
+wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
+rmdir "$options.damaged" || fail "the unreadable Options.ini was not kept aside"
+mv "$work/Options.kept" "$options"
+leave
+[[ $(saved_geometry) == "300 300 340 483" ]] || fail "the run ended with the geometry $(saved_geometry)"
+
+# A zero-byte Options.ini: left 0, top 0, and the title bar on the screen,
+# start after start.
+: >"$options"
+for cycle in 1 2 3; do
+    start
+    expect_frame "$(visible "$main")" "0 0" "start $cycle from a zero-byte Options.ini"
+    [[ $cycle == 1 ]] && import -window root "$shots/$name-zero-byte.png"
+    leave
+    [[ $(saved_geometry) == "0 0 "* ]] || fail "start $cycle saved the geometry $(saved_geometry)"
+    if [[ $cycle == 1 ]]; then
+        saved=$(cat "$options")
+    else
+        [[ $(cat "$options") == "$saved" ]] || fail "start $cycle changed Options.ini"
+    fi
+done
+echo "PASS: window geometry"

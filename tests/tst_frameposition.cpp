@@ -1,0 +1,90 @@
+// Placing a window's frame, under a window manager that draws frames: the
+// frame stands where it was asked for, whenever the position is given.
+#include "FramePosition.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a step once, in its first show event: where the main window and the
+// help viewer restore their geometry.
+class ShownWindow : public QWidget
+{
+public:
+    std::function<void()> atShow;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (atShow)
+            std::exchange(atShow, nullptr)();
+    }
+};
+
+} // namespace
+
+class TestFramePosition : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placesTheFrame_data();
+    void placesTheFrame();
+};
+
+void TestFramePosition::placesTheFrame_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("before the window exists") << u"before"_s << QPoint(300, 300);
+    QTest::newRow("in the first show event") << u"show event"_s << QPoint(300, 300);
+    QTest::newRow("in the first show event, at the corner") << u"show event"_s << QPoint(0, 0);
+    QTest::newRow("while hidden, after a show") << u"hidden"_s << QPoint(200, 150);
+    QTest::newRow("while shown") << u"shown"_s << QPoint(250, 120);
+}
+
+void TestFramePosition::placesTheFrame()
+{
+    QFETCH(QString, moment);
+    QFETCH(QPoint, position);
+    const QSize size(400, 300);
+    ShownWindow window;
+    const auto place = [&] {
+        PlaceWindow(&window, position, size);
+    };
+    if (moment == u"before"_s)
+        place();
+    else if (moment == u"show event"_s)
+        window.atShow = place;
+    else
+        PlaceWindow(&window, QPoint(100, 100), QSize(200, 100));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Framed: the window manager has told the frame's extents.
+    QTRY_VERIFY(window.frameGeometry() != window.geometry());
+    if (moment == u"hidden"_s) {
+        window.hide();
+        place();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    } else if (moment == u"shown"_s) {
+        place();
+    }
+    QTRY_COMPARE(window.frameGeometry().topLeft(), position);
+    QCOMPARE(window.pos(), position);
+    QCOMPARE(window.size(), size);
+    // Still there once everything has settled.
+    QTest::qWait(200);
+    QCOMPARE(window.frameGeometry().topLeft(), position);
+}
+
+QTEST_MAIN(TestFramePosition)
+#include "tst_frameposition.moc"
