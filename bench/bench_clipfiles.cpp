@@ -2,8 +2,8 @@
 // the main window, against a plain read and write of the same bytes.
 // Prints one row per file: milliseconds to open and show, to save, and the
 // ratio of each to the plain file operation.
-#include "Globals.h"
-#include "Jotbin.h"
+#include "globals/Globals.h"
+#include "jotbin/main/Jotbin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // and for a minimal Qt program showing a window of the same kinds of controls,
 // measured side by side: each run is a fresh process, the two alternate.
 // Prints the median of each and their ratio.
-#include "About.h"
-#include "Jotbin.h"
-#include "Pictures.h"
-#include "SetConf.h"
+#include "jotbin/about/About.h"
+#include "jotbin/main/Jotbin.h"
+#include "jotbin/main/Pictures.h"
+#include "jotbin/setconf/SetConf.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Colors.Ini on any bytes: only the eleven slots change; the slots read from the
 // file come first and the ones left alone after them, whatever they held; what
 // was read writes back to a file that reads the same.
-#include "FuzzCheck.h"
-#include "SettingsFiles.h"
+#include "fuzz/FuzzCheck.h"
+#include "globals/SettingsFiles.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 // Options.ini on any bytes: a failed read has touched no text field and not the
 // flag; a good read writes back to a file that reads to the same values; no
 // other field of the record is touched.
-#include "FuzzCheck.h"
-#include "SettingsFiles.h"
+#include "fuzz/FuzzCheck.h"
+#include "globals/SettingsFiles.h"
 
 #include <QBuffer>
 

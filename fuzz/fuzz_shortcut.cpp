@@ -1,8 +1,8 @@
 // The favourite-file parser on any bytes: an address never holds a line break
 // or blanks at its ends, and an address found writes into a shortcut of its
 // own that reads back to the same address.
-#include "FuzzCheck.h"
-#include "InternetShortcut.h"
+#include "fuzz/FuzzCheck.h"
+#include "globals/InternetShortcut.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

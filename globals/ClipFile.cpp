@@ -1,6 +1,6 @@
-#include "ClipFile.h"
+#include "globals/ClipFile.h"
 
-#include "SettingsText.h"
+#include "globals/SettingsText.h"
 
 #include <QFile>
 #include <QFileInfo>

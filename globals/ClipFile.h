@@ -6,12 +6,17 @@
 #include <array>
 #include <optional>
 
-// A clipboard file: the four single-line fields, one line each, then the lines
-// of the multi-line field up to the end of the file. Read and written by the
+// The single-line fields that a clipboard file holds, a line each, before the
+// lines of the multi-line field. A window with more fields has to decide how
+// files written before keep reading.
+constexpr int ClipLineFieldCount = 4;
+
+// A clipboard file: the single-line fields, one line each, then the lines of
+// the multi-line field up to the end of the file. Read and written by the
 // rules of the settings files.
 struct ClipFileContent
 {
-    std::array<QString, 4> fields;
+    std::array<QString, ClipLineFieldCount> fields;
     QStringList memoLines;
 };
 

@@ -1,6 +1,6 @@
-#include "FolderRules.h"
+#include "globals/FolderRules.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 
@@ -58,9 +58,7 @@ void EnsureHelpDir(TGlobals &globals, QChar separator)
     // Trimmed as the old file readers did: every code up to the blank counts
     // as white space at either end, and the trimmed text is only tested.
     const QString &help = globals.HelpDir;
-    const bool blank =
-        std::all_of(help.begin(), help.end(), [](QChar c) { return c.unicode() <= 32; });
-    if (blank)
+    if (IsBlankText(help))
         globals.HelpDir = helpDirOf(globals.DataDir, separator);
 }
 

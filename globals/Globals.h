@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <stdexcept>
-#include <string>
 
 // A colour as the settings files hold it: 0x00BBGGRR for a plain colour, or a
 // negative value 0xFF0000nn naming system colour nn.
@@ -45,14 +44,9 @@ public:
 // Exists before main() runs, every field zero, empty or false.
 extern TGlobals *AppGlobals;
 
-// Raised when a data folder cannot be created; what() carries the system's
-// reason and the folder.
-class FolderError : public std::runtime_error
-{
-public:
-    explicit FolderError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
-};
+// Nothing but codes up to the blank: blanks, tabs, line breaks and the other
+// control characters, the white space of the old text rules.
+bool IsBlankText(QStringView text);
 
 // Works out DataDir, HelpDir and ClipDir from the running executable's path and
 // creates the data folders that are missing. Throws FolderError.

@@ -1,6 +1,6 @@
-#include "InternetShortcut.h"
+#include "globals/InternetShortcut.h"
 
-#include "SettingsText.h"
+#include "globals/SettingsText.h"
 
 #include <QStringList>
 #include <QUrl>

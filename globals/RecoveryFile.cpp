@@ -1,6 +1,6 @@
-#include "RecoveryFile.h"
+#include "globals/RecoveryFile.h"
 
-#include "SettingsText.h"
+#include "globals/SettingsText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +12,7 @@ namespace {
 const QByteArray Header = QByteArrayLiteral("Jotbin recovery 1");
 const QByteArray Trailer = QByteArrayLiteral("end");
 // Header, file name, the single-line fields, the memo, trailer.
-constexpr qsizetype LineCount =
-    1 + 1 + std::tuple_size_v<decltype(ClipFileContent::fields)> + 1 + 1;
+constexpr qsizetype LineCount = 1 + 1 + ClipLineFieldCount + 1 + 1;
 
 // One text on one line: backslash, CR and LF are escaped.
 QByteArray escaped(const QString &text)

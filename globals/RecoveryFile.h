@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClipFile.h"
+#include "globals/ClipFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "SettingsFiles.h"
+#include "globals/SettingsFiles.h"
 
-#include "FolderRules.h"
-#include "Platform.h"
-#include "SettingsText.h"
+#include "globals/FolderRules.h"
+#include "globals/SettingsText.h"
+#include "platform/Platform.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SettingsText.h"
+#include "globals/SettingsText.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -1,12 +1,12 @@
 // Jotbin's entry: the application, then the main window, the settings dialog
 // and the About window, in that order; only the main window is shown.
-#include "About.h"
-#include "Dialogs.h"
-#include "Jotbin.h"
-#include "Pictures.h"
-#include "Platform.h"
-#include "SetConf.h"
-#include "SingleInstance.h"
+#include "jotbin/about/About.h"
+#include "jotbin/main/Jotbin.h"
+#include "jotbin/main/Pictures.h"
+#include "jotbin/main/SingleInstance.h"
+#include "jotbin/setconf/SetConf.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 
@@ -35,6 +35,8 @@ int main(int argc, char *argv[])
     Jotbin1 = new TJotbin1;
     SetConf1 = new TSetConf1(Jotbin1);
     About1 = new TAbout1;
+    Jotbin1->listenTo(SetConf1);
+    Jotbin1->listenTo(About1);
     QObject::connect(&instance, &SingleInstance::showRequested, Jotbin1,
                      &TJotbin1::LMDTrayIcon1Click);
     // Ended from outside (a session manager, systemctl, Ctrl+C in a terminal):

@@ -1,6 +1,6 @@
 // The file-system helpers that read the same on every system; what they ask
 // of the system itself is in the per-system files.
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 class QObject;
 class QFileDevice;
@@ -11,6 +13,15 @@ class QFileDevice;
 // What the programs need to know of the operating system, in one place. Each
 // system has its own source file; nothing else in the programs asks the system
 // these questions.
+// Raised when a data folder cannot be created; what() carries the system's
+// reason and the folder.
+class FolderError : public std::runtime_error
+{
+public:
+    explicit FolderError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
 namespace Platform {
 
 QChar pathSeparator();

@@ -1,6 +1,4 @@
-#include "Platform.h"
-
-#include "Globals.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileDevice>

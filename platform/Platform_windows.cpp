@@ -1,8 +1,6 @@
 // The Windows side of the platform module. Not built on Linux; it is kept so
 // that a Windows build needs this file and nothing else changed.
-#include "Platform.h"
-
-#include "Globals.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileDevice>

@@ -1,13 +1,13 @@
 // The About window: its colours and bold type, the calendar on today, a
 // second show while it is up, Help, and the product's web page.
-#include "About.h"
-#include "AdvPanel.h"
-#include "ColorValue.h"
-#include "EllipsLabel.h"
-#include "Globals.h"
-#include "GlowButton.h"
-#include "Jotbin.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "jotbin/about/About.h"
+#include "jotbin/main/Jotbin.h"
+#include "widgets/AdvPanel.h"
+#include "widgets/ColorValue.h"
+#include "widgets/EllipsLabel.h"
+#include "widgets/GlowButton.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "UrlCatcher.h"
+#include "tests/UrlCatcher.h"
 #include <QUrl>
 
 #include <memory>
@@ -67,6 +67,7 @@ void TestAbout::init()
     m_window = std::make_unique<TJotbin1>();
     Jotbin1 = m_window.get();
     m_about = std::make_unique<TAbout1>();
+    m_window->listenTo(m_about.get());
 }
 
 void TestAbout::cleanup()

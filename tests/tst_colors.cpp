@@ -1,15 +1,15 @@
 // The colour scheme on the main window: every target of ApplyColors read back
 // from the controls, bold type, design colours before the first apply, and the
 // default scheme following a light and a dark desktop.
-#include "ColorValue.h"
-#include "EllipsLabel.h"
-#include "Globals.h"
-#include "GlowButton.h"
-#include "Jotbin.h"
-#include "OfficeStylers.h"
-#include "Shader.h"
-#include "ShellList.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "jotbin/main/Jotbin.h"
+#include "widgets/ColorValue.h"
+#include "widgets/EllipsLabel.h"
+#include "widgets/GlowButton.h"
+#include "widgets/OfficeStylers.h"
+#include "widgets/Shader.h"
+#include "widgets/ShellList.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -2,12 +2,12 @@
 // favourites folder, going up, and opening what the list holds: web addresses
 // at once, anything that could run a program only once the user agrees, and
 // never something that is not a plain file.
-#include "Dialogs.h"
-#include "Globals.h"
-#include "Jotbin.h"
-#include "Pictures.h"
-#include "ShellList.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "jotbin/main/Jotbin.h"
+#include "jotbin/main/Pictures.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ShellList.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
-#include "UrlCatcher.h"
+#include "tests/TestFiles.h"
+#include "tests/UrlCatcher.h"
 #include <QUrl>
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // The data-folder rules, run on plain strings with Windows and Linux values and
 // on real folders, and the folders the platform module names.
-#include "FolderRules.h"
-#include "Globals.h"
-#include "Platform.h"
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Placing a window's frame, under a window manager that draws frames: the
 // frame stands where it was asked for, whenever the position is given.
-#include "FramePosition.h"
+#include "widgets/FramePosition.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The help viewer: showing pages, its geometry, the search panel and topic
 // list, and the help pages that ship with the program.
-#include "ChildWin9.h"
-#include "Dialogs.h"
-#include "Globals.h"
-#include "HelpBrowser.h"
-#include "Jotbin.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "jotbin/help/ChildWin9.h"
+#include "jotbin/main/Jotbin.h"
+#include "widgets/Dialogs.h"
+#include "widgets/HelpBrowser.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "UrlCatcher.h"
+#include "tests/UrlCatcher.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,12 @@
 // The main window in process: the clipboard commands, clipboard files, the
 // start-up sequence and the way to and from the tray.
-#include "AdvToolBar.h"
-#include "Dialogs.h"
-#include "Globals.h"
-#include "Jotbin.h"
-#include "Platform.h"
-#include "RecoveryFile.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "globals/RecoveryFile.h"
+#include "jotbin/main/Jotbin.h"
+#include "platform/Platform.h"
+#include "widgets/AdvToolBar.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 #include <QToolBar>
 
 #include <memory>

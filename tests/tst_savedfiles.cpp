@@ -1,8 +1,8 @@
 // How the programs' files and folders land on disk: who may read them, and
 // that a save is on the disk, folder entry included, before it counts as done.
-#include "ClipFile.h"
-#include "Globals.h"
-#include "SettingsText.h"
+#include "globals/ClipFile.h"
+#include "globals/Globals.h"
+#include "globals/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <cerrno>
 #include <dlfcn.h>

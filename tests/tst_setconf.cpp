@@ -1,17 +1,17 @@
 // The settings dialog: picking colours, storing them on OK, and switching
 // start-at-login on and off.
-#include "About.h"
-#include "ChildWin9.h"
-#include "ColorSwatch.h"
-#include "ColorValue.h"
-#include "Dialogs.h"
-#include "Globals.h"
-#include "Jotbin.h"
-#include "Platform.h"
-#include "SetConf.h"
-#include "SettingsFiles.h"
-#include "Shader.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "globals/SettingsFiles.h"
+#include "jotbin/about/About.h"
+#include "jotbin/help/ChildWin9.h"
+#include "jotbin/main/Jotbin.h"
+#include "jotbin/setconf/SetConf.h"
+#include "platform/Platform.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/ColorValue.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Shader.h"
+#include "widgets/TrayIcon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <memory>
 
@@ -132,6 +132,7 @@ void TestSetConf::init()
     m_window = std::make_unique<TJotbin1>();
     Jotbin1 = m_window.get();
     m_dialog = std::make_unique<TSetConf1>();
+    m_window->listenTo(m_dialog.get());
     m_dialog->setExecutablePath(app() + u"/jotbin"_s);
 }
 
@@ -516,8 +517,10 @@ void TestSetConf::helpBesideTheDialog()
     // As the program makes them: the dialog belongs to the main window; the
     // About window and the help viewer stand on their own.
     m_dialog = std::make_unique<TSetConf1>(m_window.get());
+    m_window->listenTo(m_dialog.get());
     SetConf1 = m_dialog.get();
     TAbout1 about;
+    m_window->listenTo(&about);
     m_window->show();
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -1,13 +1,13 @@
 // Options.ini and Colors.Ini: what a file of any shape reads as, and what is written.
-#include "Globals.h"
-#include "SettingsFiles.h"
+#include "globals/Globals.h"
+#include "globals/SettingsFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 

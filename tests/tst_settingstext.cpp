@@ -1,6 +1,6 @@
 // The line reader shared by the settings files and the clipboard files, and
 // the writer that replaces a file in one step.
-#include "SettingsText.h"
+#include "globals/SettingsText.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Reading the web address out of a favourite file.
-#include "InternetShortcut.h"
+#include "globals/InternetShortcut.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // cannot be taken is explained. Root passes every permission check, so the
 // programs probed run as accounts of their own (setpriv); without root the
 // test is skipped.
-#include "SingleInstance.h"
+#include "jotbin/main/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

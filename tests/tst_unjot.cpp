@@ -1,8 +1,8 @@
 // The remover: its data folder, what OK deletes and how Options.ini is
 // rewritten, and the folders it refuses.
-#include "Dialogs.h"
-#include "Globals.h"
-#include "RemoveStartUp.h"
+#include "globals/Globals.h"
+#include "unjot/RemoveStartUp.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 // faults are ones root cannot override: a file where the folder should be, an
 // immutable folder, a full file system and a read-only mount. The test runs in
 // a mount namespace of its own, so its mounts never reach the machine.
-#include "Globals.h"
+#include "globals/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <sched.h>
 #include <sys/mount.h>

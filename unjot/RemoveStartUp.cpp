@@ -1,11 +1,11 @@
-#include "RemoveStartUp.h"
+#include "unjot/RemoveStartUp.h"
 
 #include "ui_UnjotUp1.h"
 
-#include "Dialogs.h"
-#include "FolderRules.h"
-#include "Globals.h"
-#include "Platform.h"
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

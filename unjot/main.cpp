@@ -1,6 +1,6 @@
 // Unjot's entry: one window that takes Jotbin out of the programs started at
 // login. The command line is not read.
-#include "RemoveStartUp.h"
+#include "unjot/RemoveStartUp.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "AdvPanel.h"
+#include "widgets/AdvPanel.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "AdvToolBar.h"
+#include "widgets/AdvToolBar.h"
 
-#include "ColorValue.h"
-#include "GlowButton.h"
+#include "widgets/ColorValue.h"
+#include "widgets/GlowButton.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

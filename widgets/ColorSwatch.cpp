@@ -1,6 +1,6 @@
-#include "ColorSwatch.h"
+#include "widgets/ColorSwatch.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QMouseEvent>
 

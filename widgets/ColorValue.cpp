@@ -1,4 +1,4 @@
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "DockPanel.h"
+#include "widgets/DockPanel.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "DragPanel.h"
+#include "widgets/DragPanel.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,6 +1,6 @@
-#include "EllipsLabel.h"
+#include "widgets/EllipsLabel.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "FontStyle.h"
+#include "widgets/FontStyle.h"
 
 #include <QWidget>
 

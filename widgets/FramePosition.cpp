@@ -1,4 +1,4 @@
-#include "FramePosition.h"
+#include "widgets/FramePosition.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,6 +1,6 @@
-#include "GlowButton.h"
+#include "widgets/GlowButton.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

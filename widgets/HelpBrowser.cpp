@@ -1,4 +1,4 @@
-#include "HelpBrowser.h"
+#include "widgets/HelpBrowser.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "OfficeStylers.h"
+#include "widgets/OfficeStylers.h"
 
-#include "AdvToolBar.h"
-#include "ColorValue.h"
-#include "DockPanel.h"
+#include "widgets/AdvToolBar.h"
+#include "widgets/ColorValue.h"
+#include "widgets/DockPanel.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,4 +1,4 @@
-#include "PasteLineEdit.h"
+#include "widgets/PasteLineEdit.h"
 
 #include <QValidator>
 

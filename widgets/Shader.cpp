@@ -1,6 +1,6 @@
-#include "Shader.h"
+#include "widgets/Shader.h"
 
-#include "ColorValue.h"
+#include "widgets/ColorValue.h"
 
 #include <QPainter>
 

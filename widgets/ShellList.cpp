@@ -1,8 +1,8 @@
-#include "ShellList.h"
+#include "widgets/ShellList.h"
 
-#include "Dialogs.h"
-#include "InternetShortcut.h"
-#include "Platform.h"
+#include "globals/InternetShortcut.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "TrayIcon.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 #include <QCloseEvent>

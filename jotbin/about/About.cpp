@@ -1,11 +1,10 @@
-#include "About.h"
+#include "jotbin/about/About.h"
 
 #include "ui_About1.h"
 
-#include "ColorValue.h"
-#include "FontStyle.h"
-#include "Globals.h"
-#include "Jotbin.h"
+#include "globals/Globals.h"
+#include "widgets/ColorValue.h"
+#include "widgets/FontStyle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -131,8 +130,7 @@ void TAbout1::CancelBtnClick()
 
 void TAbout1::HelpBtnClick()
 {
-    if (Jotbin1)
-        Jotbin1->ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("about_jotbin.htm"));
+    emit helpRequested(AppGlobals->HelpDir + QStringLiteral("about_jotbin.htm"));
 }
 
 void TAbout1::Label1DblClick()

@@ -18,6 +18,11 @@ public:
     explicit TAbout1(QWidget *parent = nullptr);
     ~TAbout1() override;
 
+signals:
+    // The help viewer on this page, a full path.
+    void helpRequested(const QString &page);
+
+public:
     void InitColors();
 
     void FormShow();

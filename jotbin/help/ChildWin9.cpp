@@ -1,12 +1,12 @@
-#include "ChildWin9.h"
+#include "jotbin/help/ChildWin9.h"
 
 #include "ui_ChildWin9.h"
 
-#include "Dialogs.h"
-#include "DragPanel.h"
-#include "FramePosition.h"
-#include "Globals.h"
-#include "Platform.h"
+#include "globals/Globals.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DragPanel.h"
+#include "widgets/FramePosition.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -37,6 +37,16 @@ QWidget *CreateHelpViewer()
     viewer->raise();
     viewer->activateWindow();
     return viewer;
+}
+
+QWidget *OpenHelpViewer()
+{
+    // Closed viewers free themselves; at most one is ever open.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<TMDIChild9 *>(window); viewer && viewer->isVisible())
+            return viewer;
+    }
+    return nullptr;
 }
 
 TMDIChild9::TMDIChild9(QWidget *parent)

@@ -62,3 +62,5 @@ extern QString LastUrl;
 // Creates and shows the help viewer at AppGlobals->HelpPage. The viewer frees
 // itself when closed.
 QWidget *CreateHelpViewer();
+// The help viewer that is open, or nullptr.
+QWidget *OpenHelpViewer();

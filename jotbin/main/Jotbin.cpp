@@ -1,34 +1,33 @@
-#include "Jotbin.h"
+#include "jotbin/main/Jotbin.h"
 
 #include "ui_Jotbin1.h"
 
-#include "About.h"
-#include "ChildWin9.h"
-#include "ClipFile.h"
-#include "ColorValue.h"
-#include "Dialogs.h"
-#include "DockPanel.h"
-#include "EllipsLabel.h"
-#include "FolderRules.h"
-#include "FontStyle.h"
-#include "FramePosition.h"
-#include "Globals.h"
-#include "GlowButton.h"
-#include "OfficeStylers.h"
-#include "Pictures.h"
-#include "Platform.h"
-#include "RecoveryFile.h"
-#include "SetConf.h"
-#include "Shader.h"
-#include "ShellList.h"
-#include "TrayIcon.h"
+#include "globals/ClipFile.h"
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "globals/RecoveryFile.h"
+#include "jotbin/about/About.h"
+#include "jotbin/help/ChildWin9.h"
+#include "jotbin/main/Pictures.h"
+#include "jotbin/setconf/SetConf.h"
+#include "platform/Platform.h"
+#include "widgets/ColorValue.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DockPanel.h"
+#include "widgets/EllipsLabel.h"
+#include "widgets/FontStyle.h"
+#include "widgets/FramePosition.h"
+#include "widgets/GlowButton.h"
+#include "widgets/OfficeStylers.h"
+#include "widgets/Shader.h"
+#include "widgets/ShellList.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
@@ -37,26 +36,17 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <algorithm>
+
 TJotbin1 *Jotbin1 = nullptr;
 
 namespace {
 
 const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
-// A memo of many lines is shown at once with its first lines; the rest follow
-// in steps while the window stays responsive (a text document takes some
-// microseconds a line, seconds for a million).
-constexpr qsizetype MemoStep = 20000;
 const QString ClipSuffix = QStringLiteral("cpb");
 // Long enough that typing does not write at every key, short enough that a
 // crash a moment later loses nothing.
 constexpr int RecoveryPause = 1500;
-QPointer<QWidget> helpViewer;
-
-// Nothing selected, or only blanks and control characters.
-bool blankSelection(const QString &selected)
-{
-    return std::all_of(selected.begin(), selected.end(), [](QChar c) { return c.unicode() <= 32; });
-}
 
 // The caption of a window showing the clipboard file: its name after the
 // last separator.
@@ -77,10 +67,17 @@ int LastCharPos(const QString &text, QChar c)
 TJotbin1::TJotbin1(QWidget *parent)
     : QMainWindow(parent), AdvMenuOfficeStyler1(new AdvMenuOfficeStyler(this)),
       AdvToolBarOfficeStyler1(new AdvToolBarOfficeStyler(this)), m_ui(new Ui::TJotbin1),
-      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)), m_memoFeeder(new QTimer(this)),
+      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)),
       m_recoveryTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
+    // The fields and their labels by their designed names: Edit1, Edit2 and
+    // on, then Memo1; Label2 and on in front of them.
+    for (int n = 1; n <= ClipLineFieldCount; ++n)
+        m_lineFields << findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+    for (int n = 2; n <= ClipLineFieldCount + 2; ++n)
+        m_fieldLabels << findChild<EllipsLabel *>(QStringLiteral("Label%1").arg(n));
+    Q_ASSERT(!m_lineFields.contains(nullptr) && !m_fieldLabels.contains(nullptr));
     m_caption = windowTitle();
     m_executablePath = QCoreApplication::applicationFilePath();
     // Where designed, not where the window manager would centre it.
@@ -109,9 +106,7 @@ TJotbin1::TJotbin1(QWidget *parent)
 
     // The menu's Cut, Copy and Paste must win inside the fields, which claim
     // those keys for themselves.
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
-                           static_cast<QWidget *>(m_ui->Memo1)})
+    for (QWidget *field : pasteFields())
         field->installEventFilter(this);
 
     connect(m_ui->Exit1, &QAction::triggered, this, &TJotbin1::Exit1Click);
@@ -151,16 +146,14 @@ TJotbin1::TJotbin1(QWidget *parent)
         leaveStartup();
     });
 
-    connect(m_memoFeeder, &QTimer::timeout, this, [this] { feedMemo(MemoStep); });
-
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(RecoveryPause);
     connect(m_recoveryTimer, &QTimer::timeout, this, &TJotbin1::saveRecovery);
-    for (QLineEdit *edit : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4})
+    for (QLineEdit *edit : m_lineFields)
         connect(edit, &QLineEdit::textChanged, m_recoveryTimer, qOverload<>(&QTimer::start));
     // The lines of a long memo arriving are no typing.
     connect(m_ui->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!memoLoading())
+        if (!m_ui->Memo1->loading())
             m_recoveryTimer->start();
     });
 
@@ -254,9 +247,7 @@ void TJotbin1::changeEvent(QEvent *event)
 void TJotbin1::applyFieldColors()
 {
     // The paste fields keep their own colours whatever the scheme.
-    for (QWidget *field :
-         {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-          static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4)}) {
+    for (QLineEdit *field : m_lineFields) {
         QPalette p = field->palette();
         p.setColor(QPalette::Base, ToQColor(TColor(0xFF00000F)));
         p.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
@@ -402,9 +393,7 @@ void TJotbin1::leaveStartup()
 void TJotbin1::FormResize()
 {
     const int fieldWidth = width() - 130;
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
-                           static_cast<QWidget *>(m_ui->Memo1)})
+    for (QWidget *field : pasteFields())
         field->resize(fieldWidth, field->height());
     m_ui->Memo1->resize(fieldWidth, height() - 240);
     m_ui->PTShellList1->setGeometry(30, 15, width() - 75, height() - 115);
@@ -478,9 +467,7 @@ QWidget *TJotbin1::focusedField() const
     // The field that last had the focus in this window: a floating toolbar is
     // a window of its own and takes the focus when it is clicked.
     QWidget *focus = focusWidget();
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
-                           static_cast<QWidget *>(m_ui->Memo1)}) {
+    for (QWidget *field : pasteFields()) {
         if (field == focus && field->isVisible())
             return field;
     }
@@ -491,13 +478,13 @@ void TJotbin1::Copy1Click()
 {
     QWidget *field = focusedField();
     if (field == m_ui->Memo1)
-        finishMemo();
+        m_ui->Memo1->finishLoading();
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        if (blankSelection(edit->selectedText()))
+        if (IsBlankText(edit->selectedText()))
             edit->selectAll();
         edit->copy();
     } else if (field == m_ui->Memo1) {
-        if (blankSelection(m_ui->Memo1->textCursor().selection().toPlainText()))
+        if (IsBlankText(m_ui->Memo1->textCursor().selection().toPlainText()))
             m_ui->Memo1->selectAll();
         m_ui->Memo1->copy();
     }
@@ -521,7 +508,7 @@ void TJotbin1::Paste1Click()
 {
     QWidget *field = focusedField();
     if (field == m_ui->Memo1)
-        finishMemo();
+        m_ui->Memo1->finishLoading();
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         edit->paste();
     else if (field == m_ui->Memo1)
@@ -572,24 +559,9 @@ std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, b
 
 void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content)
 {
-    m_ui->Edit1->setText(content.fields[0]);
-    m_ui->Edit2->setText(content.fields[1]);
-    m_ui->Edit3->setText(content.fields[2]);
-    m_ui->Edit4->setText(content.fields[3]);
-    m_pendingMemoLines.clear();
-    m_memoFeeder->stop();
-    const QStringList &lines = content.memoLines;
-    if (lines.size() <= MemoStep) {
-        m_ui->Memo1->setPlainText(MemoText(lines));
-    } else {
-        m_ui->Memo1->setPlainText(MemoText(lines.mid(0, MemoStep)));
-        m_pendingMemoLines = lines;
-        m_pendingMemoFrom = MemoStep;
-        // Nothing to type into until the memo is whole.
-        m_ui->Memo1->setReadOnly(true);
-        m_ui->Memo1->document()->setUndoRedoEnabled(false);
-        m_memoFeeder->start(0);
-    }
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        m_lineFields[i]->setText(content.fields[i]);
+    m_ui->Memo1->setLines(content.memoLines);
     markFieldsSaved();
     dropRecovery();
     AppGlobals->ClipFileName = fileName;
@@ -639,10 +611,10 @@ bool TJotbin1::keepUnsavedTyping()
 
 ClipFileContent TJotbin1::currentContent()
 {
-    finishMemo();
+    m_ui->Memo1->finishLoading();
     ClipFileContent content;
-    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
-                      m_ui->Edit4->text()};
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        content.fields[i] = m_lineFields[i]->text();
     content.memoLines = MemoLines(m_ui->Memo1->toPlainText());
     return content;
 }
@@ -659,9 +631,9 @@ void TJotbin1::saveRecovery()
         return;
     RecoveryContent content;
     content.clipFileName = AppGlobals->ClipFileName;
-    content.fields = {m_ui->Edit1->text(), m_ui->Edit2->text(), m_ui->Edit3->text(),
-                      m_ui->Edit4->text()};
-    finishMemo();
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        content.fields[i] = m_lineFields[i]->text();
+    m_ui->Memo1->finishLoading();
     content.memoText = m_ui->Memo1->toPlainText();
     // A failure keeps the last good copy; the next pause tries again.
     WriteRecoveryFile(recoveryPath(), content);
@@ -680,15 +652,11 @@ bool TJotbin1::restoreRecovery()
     const std::optional<RecoveryContent> content = ReadRecoveryFile(recoveryPath());
     if (!content)
         return false;
-    m_pendingMemoLines.clear();
-    m_memoFeeder->stop();
-    m_ui->Memo1->setReadOnly(false);
-    m_ui->Memo1->document()->setUndoRedoEnabled(true);
-    const QList<QLineEdit *> edits{m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4};
-    for (qsizetype i = 0; i < edits.size(); ++i) {
-        edits[i]->setText(content->fields[i]);
+    m_ui->Memo1->stopLoading();
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i) {
+        m_lineFields[i]->setText(content->fields[i]);
         // Still unsaved: kept again at exit, and a trip to the tray keeps it.
-        edits[i]->setModified(true);
+        m_lineFields[i]->setModified(true);
     }
     m_ui->Memo1->setPlainText(content->memoText);
     m_ui->Memo1->document()->setModified(true);
@@ -700,29 +668,6 @@ bool TJotbin1::restoreRecovery()
     m_recovered = true;
     showCaption();
     return true;
-}
-
-void TJotbin1::feedMemo(qsizetype count)
-{
-    if (m_pendingMemoLines.isEmpty())
-        return;
-    const qsizetype end = qMin(m_pendingMemoFrom + count, m_pendingMemoLines.size());
-    QTextCursor cursor(m_ui->Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(MemoText(m_pendingMemoLines.mid(m_pendingMemoFrom, end - m_pendingMemoFrom)));
-    m_pendingMemoFrom = end;
-    m_ui->Memo1->document()->setModified(false);
-    if (end == m_pendingMemoLines.size()) {
-        m_pendingMemoLines.clear();
-        m_memoFeeder->stop();
-        m_ui->Memo1->document()->setUndoRedoEnabled(true);
-        m_ui->Memo1->setReadOnly(false);
-    }
-}
-
-void TJotbin1::finishMemo()
-{
-    feedMemo(m_pendingMemoLines.size());
 }
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
@@ -770,12 +715,9 @@ void TJotbin1::mnuToggle1Click()
 {
     // Only what is shown changes: the fields keep their text, the list its folder.
     const bool toFavorites = !FavoritesMode;
-    for (QWidget *label :
-         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+    for (QWidget *label : allLabels())
         label->setVisible(!toFavorites);
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->Edit1), static_cast<QWidget *>(m_ui->Edit2),
-                           static_cast<QWidget *>(m_ui->Edit3), static_cast<QWidget *>(m_ui->Edit4),
-                           static_cast<QWidget *>(m_ui->Memo1)})
+    for (QWidget *field : pasteFields())
         field->setVisible(!toFavorites);
     m_ui->PTShellList1->setVisible(toFavorites);
     FavoritesMode = toFavorites;
@@ -843,12 +785,10 @@ void TJotbin1::ApplyColors()
     listPalette.setColor(QPalette::Text, ToQColor(g.ListTextColor));
     m_ui->PTShellList1->setPalette(listPalette);
 
-    for (EllipsLabel *label :
-         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+    for (EllipsLabel *label : allLabels()) {
         label->setFontColor(g.MainTextColor);
-    for (EllipsLabel *label :
-         {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
         label->setTransparent(true);
+    }
 
     for (GlowButton *button : {m_ui->TTpggleBtn, m_ui->TUpBtn, m_ui->TOpenBtn, m_ui->TSaveBtn,
                                m_ui->TCutBtn, m_ui->TCopyBtn, m_ui->TPasteBtn, m_ui->THelpBtn}) {
@@ -867,12 +807,32 @@ void TJotbin1::ApplyColors()
         SetBoldOnly(widget, g.BoldText);
 }
 
+bool TJotbin1::memoLoading() const
+{
+    return m_ui->Memo1->loading();
+}
+
+QList<QWidget *> TJotbin1::pasteFields() const
+{
+    QList<QWidget *> fields(m_lineFields.begin(), m_lineFields.end());
+    fields << m_ui->Memo1;
+    return fields;
+}
+
+QList<EllipsLabel *> TJotbin1::allLabels() const
+{
+    return QList<EllipsLabel *>{m_ui->Label1} + m_fieldLabels;
+}
+
 QList<QWidget *> TJotbin1::boldTargets() const
 {
-    return {m_ui->PTShellList1, m_ui->Edit1,     m_ui->Edit2,    m_ui->Edit3,    m_ui->Edit4,
-            m_ui->Memo1,        m_ui->Label1,    m_ui->Label2,   m_ui->Label3,   m_ui->Label4,
-            m_ui->Label5,       m_ui->Label6,    m_ui->TOpenBtn, m_ui->TSaveBtn, m_ui->TCutBtn,
-            m_ui->TCopyBtn,     m_ui->TPasteBtn, m_ui->THelpBtn};
+    QList<QWidget *> targets{m_ui->PTShellList1};
+    targets += pasteFields();
+    for (EllipsLabel *label : allLabels())
+        targets << label;
+    targets += {m_ui->TOpenBtn, m_ui->TSaveBtn,  m_ui->TCutBtn,
+                m_ui->TCopyBtn, m_ui->TPasteBtn, m_ui->THelpBtn};
+    return targets;
 }
 
 void TJotbin1::SetColors1Click()
@@ -905,27 +865,40 @@ void TJotbin1::HelpwithJotbin1Click()
     ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("index.htm"));
 }
 
+void TJotbin1::listenTo(TSetConf1 *settings)
+{
+    connect(settings, &TSetConf1::colorsApplied, this, &TJotbin1::ApplyColors);
+    connect(settings, &TSetConf1::helpRequested, this, &TJotbin1::ShowHelpPage);
+}
+
+void TJotbin1::listenTo(TAbout1 *about)
+{
+    connect(about, &TAbout1::helpRequested, this, &TJotbin1::ShowHelpPage);
+}
+
 void TJotbin1::ShowHelpPage(const QString &page)
 {
     AppGlobals->HelpPage = page;
-    if (AppGlobals->HelpOpen && helpViewer) {
-        helpViewer->show();
-        helpViewer->raise();
-        helpViewer->activateWindow();
+    QWidget *viewer = AppGlobals->HelpOpen ? OpenHelpViewer() : nullptr;
+    if (viewer) {
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
     } else {
-        helpViewer = CreateHelpViewer();
+        CreateHelpViewer();
     }
 }
 
 bool TJotbin1::fieldsModified() const
 {
-    return m_ui->Edit1->isModified() || m_ui->Edit2->isModified() || m_ui->Edit3->isModified() ||
-           m_ui->Edit4->isModified() || m_ui->Memo1->document()->isModified();
+    return m_ui->Memo1->document()->isModified() ||
+           std::any_of(m_lineFields.begin(), m_lineFields.end(),
+                       [](const QLineEdit *field) { return field->isModified(); });
 }
 
 void TJotbin1::markFieldsSaved()
 {
-    for (QLineEdit *edit : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4})
+    for (QLineEdit *edit : m_lineFields)
         edit->setModified(false);
     m_ui->Memo1->document()->setModified(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClipFile.h"
+#include "globals/ClipFile.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -11,6 +11,10 @@
 class AdvMenuOfficeStyler;
 class AdvToolBarOfficeStyler;
 class DockPanel;
+class TAbout1;
+class TSetConf1;
+class EllipsLabel;
+class QLineEdit;
 class TrayIcon;
 class QPlainTextEdit;
 class QTimer;
@@ -38,6 +42,9 @@ public:
 
     void ApplyColors();
     void ShowHelpPage(const QString &page);
+    // The settings dialog's and the About window's requests reach this window.
+    void listenTo(TSetConf1 *settings);
+    void listenTo(TAbout1 *about);
     void LoadClipFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
     bool SaveClipFile(const QString &fileName);
@@ -49,7 +56,12 @@ public:
     AdvMenuOfficeStyler *AdvMenuOfficeStyler1;
     AdvToolBarOfficeStyler *AdvToolBarOfficeStyler1;
     // True while the lines of a long memo are still being put in place.
-    bool memoLoading() const { return !m_pendingMemoLines.isEmpty(); }
+    bool memoLoading() const;
+    // The single-line paste fields in their order; then with the memo; the
+    // labels in front of them.
+    const QList<QLineEdit *> &lineFields() const { return m_lineFields; }
+    QList<QWidget *> pasteFields() const;
+    const QList<EllipsLabel *> &fieldLabels() const { return m_fieldLabels; }
     // The program file the data folders are worked out from; a test may
     // put it elsewhere.
     void setExecutablePath(const QString &path) { m_executablePath = path; }
@@ -113,16 +125,15 @@ private:
     void applyFieldColors();
     void keepOnScreen();
     void layoutDockPanel();
-    void feedMemo(qsizetype lines);
-    void finishMemo();
+    // The heading label and the field labels.
+    QList<EllipsLabel *> allLabels() const;
 
     QScopedPointer<Ui::TJotbin1> m_ui;
     TrayIcon *m_tray;
     DockPanel *m_dockPanel;
     QString m_executablePath;
-    QStringList m_pendingMemoLines;
-    qsizetype m_pendingMemoFrom = 0;
-    QTimer *m_memoFeeder;
+    QList<QLineEdit *> m_lineFields;
+    QList<EllipsLabel *> m_fieldLabels;
     // Unsaved typing goes to the recovery file once the typing pauses.
     QTimer *m_recoveryTimer;
     bool m_recoveryChecked = false;

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "jotbin/main/Pictures.h"
 
 #include <array>
 

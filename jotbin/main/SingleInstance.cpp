@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "jotbin/main/SingleInstance.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QLocalServer>

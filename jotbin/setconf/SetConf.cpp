@@ -1,13 +1,12 @@
-#include "SetConf.h"
+#include "jotbin/setconf/SetConf.h"
 
 #include "ui_SetConf1.h"
 
-#include "ColorSwatch.h"
-#include "ColorValue.h"
-#include "Dialogs.h"
-#include "Globals.h"
-#include "Jotbin.h"
-#include "Platform.h"
+#include "globals/Globals.h"
+#include "platform/Platform.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/ColorValue.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QShowEvent>
@@ -39,11 +38,6 @@ const QString RemoveMessage = QStringLiteral(
     "You have choosen to Remove Jotbin from Start Up. You must remove Jotbin from your Start Up "
     "Folder by running the program - Remove Jotbin from System Start Up on the Jotbin Menu on "
     "the Windows Start Menu.");
-
-bool blank(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32; });
-}
 
 } // namespace
 
@@ -172,7 +166,7 @@ void TSetConf1::SetOptions()
     if (g.UseStartup) {
         // Ticked with no folder given: the user's own start-at-login folder,
         // rather than recording "on" and starting nothing.
-        if (blank(g.StartupDir))
+        if (IsBlankText(g.StartupDir))
             g.StartupDir = Platform::startupDir();
         // Unticked and ticked again in one run: the entry stays.
         g.RemoveFromStartup = false;
@@ -204,8 +198,7 @@ void TSetConf1::OKBtn1Click()
         Dialogs::ReportError(error.text());
         return;
     }
-    if (Jotbin1)
-        Jotbin1->ApplyColors();
+    emit colorsApplied();
     SaveColors();
     accept();
 }
@@ -217,7 +210,5 @@ void TSetConf1::CancelBtnClick()
 
 void TSetConf1::HelpBtnClick()
 {
-    if (Jotbin1)
-        Jotbin1->ShowHelpPage(AppGlobals->HelpDir +
-                              QStringLiteral("setting_colors_and_options.htm"));
+    emit helpRequested(AppGlobals->HelpDir + QStringLiteral("setting_colors_and_options.htm"));
 }

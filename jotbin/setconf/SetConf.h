@@ -20,6 +20,13 @@ public:
     explicit TSetConf1(QWidget *parent = nullptr);
     ~TSetConf1() override;
 
+signals:
+    // OK stored new colours: the main window shows them.
+    void colorsApplied();
+    // The help viewer on this page, a full path.
+    void helpRequested(const QString &page);
+
+public:
     // Start-at-login was on when the dialog was last shown.
     bool StartupWasOn = false;
 

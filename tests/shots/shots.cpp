@@ -1,12 +1,12 @@
 // Pictures of the main window to look at: the default scheme on a light and a
 // dark desktop, a bright scheme in bold, and favorites mode with an open menu.
 // Usage: jotbin_shots FOLDER  (run inside an X session; see tests/shots/make)
-#include "About.h"
-#include "ChildWin9.h"
-#include "Globals.h"
-#include "Jotbin.h"
-#include "ShellList.h"
-#include "TrayIcon.h"
+#include "globals/Globals.h"
+#include "jotbin/about/About.h"
+#include "jotbin/help/ChildWin9.h"
+#include "jotbin/main/Jotbin.h"
+#include "widgets/ShellList.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 #include <QDir>
