@@ -34,21 +34,6 @@ bool openForReading(QFile &file)
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
 }
 
-bool isTrue(const QString &text)
-{
-    // Letter case of ASCII letters only; blanks around the word do not count.
-    static const QString True = QStringLiteral("TRUE");
-    if (text.size() != True.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char16_t upper = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-        if (upper != True[i].unicode())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry)
@@ -64,8 +49,9 @@ bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry)
         if (reader.hasError())
             return false;
     }
-    globals.UseStartup = false;
-    globals.UseStartup = isTrue(reader.readTextLine());
+    // Letter case aside, and only the word itself: blanks around it do not count.
+    globals.UseStartup =
+        reader.readTextLine().compare(QLatin1StringView("TRUE"), Qt::CaseInsensitive) == 0;
     return !reader.hasError();
 }
 

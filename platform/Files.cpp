@@ -2,6 +2,10 @@
 // of the system itself is in the per-system files.
 #include "platform/Platform.h"
 
+#include <QStandardPaths>
+
+#include <QProcess>
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -51,6 +55,22 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
     // The new file is in place; without this, a power cut can still bring the
     // old name back, or no file at all.
     return syncFolder(QFileInfo(target).absolutePath(), error);
+}
+
+bool startRemover(const QStringList &folders, const QString &argument)
+{
+    const QString name = removerFileName();
+    QString remover;
+    for (const QString &folder : folders) {
+        const QFileInfo info(folder + pathSeparator() + name);
+        if (info.isFile() && info.isExecutable()) {
+            remover = info.absoluteFilePath();
+            break;
+        }
+    }
+    if (remover.isEmpty())
+        remover = QStandardPaths::findExecutable(name);
+    return !remover.isEmpty() && QProcess::startDetached(remover, {argument});
 }
 
 } // namespace Platform

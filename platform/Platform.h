@@ -58,6 +58,10 @@ QByteArray startupEntry(const QString &program);
 // The file name of that entry in the start-at-login folder; empty where
 // there is none.
 QString startupEntryFileName();
+// Starts the remover, looked for in the folders in turn and then on the PATH,
+// with the one argument (an argument list, never a command line for a
+// shell). False when it was found nowhere or did not start.
+bool startRemover(const QStringList &folders, const QString &argument);
 // Removes the entry from the folder; true when it is gone (or never was).
 bool removeStartupEntry(const QString &folder, QString *error);
 

@@ -29,12 +29,12 @@ TUnjotUp1::TUnjotUp1(QWidget *parent)
     m_ui->OKBtn->setFocusPolicy(Qt::StrongFocus);
     m_ui->OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     Appearance appearance = m_ui->OKBtn->appearance();
-    appearance.Color = 15653832;
-    appearance.ColorTo = 16178633;
-    appearance.ColorHot = 15465983;
-    appearance.ColorHotTo = 11332863;
-    appearance.ColorDown = 7778289;
-    appearance.ColorDownTo = 4296947;
+    appearance.Color = 0x00EEDBC8;
+    appearance.ColorTo = 0x00F6DDC9;
+    appearance.ColorHot = 0x00EBFDFF;
+    appearance.ColorHotTo = 0x00ACECFF;
+    appearance.ColorDown = 0x0076AFF1;
+    appearance.ColorDownTo = 0x004190F3;
     m_ui->OKBtn->setAppearance(appearance);
     connect(m_ui->OKBtn, &QAbstractButton::clicked, this, &TUnjotUp1::OKBtnClick);
 }

@@ -41,6 +41,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TColor m_color = 16706781;
-    TColor m_colorTo = 14854529;
+    TColor m_color = 0x00FEECDD;
+    TColor m_colorTo = 0x00E2A981;
 };

@@ -19,6 +19,6 @@ protected:
 
 private:
     // Design colours of the blue office look.
-    TColor m_color = 16244179;
-    TColor m_colorTo = 15130570;
+    TColor m_color = 0x00F7DDD3;
+    TColor m_colorTo = 0x00E6DFCA;
 };

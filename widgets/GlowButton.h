@@ -9,25 +9,25 @@
 // each state. The values are the design values every button starts with.
 struct Appearance
 {
-    TColor Color = 15653832;
-    TColor ColorTo = 16178633;
-    TColor ColorMirror = 15586496;
-    TColor ColorMirrorTo = 16245200;
-    TColor ColorHot = 15465983;
-    TColor ColorHotTo = 11332863;
-    TColor ColorMirrorHot = 5888767;
-    TColor ColorMirrorHotTo = 10807807;
-    TColor ColorDown = 7778289;
-    TColor ColorDownTo = 4296947;
-    TColor ColorMirrorDown = 946929;
-    TColor ColorMirrorDownTo = 5021693;
-    TColor ColorDisabled = 15921906;
-    TColor ColorDisabledTo = 15921906;
-    TColor ColorMirrorDisabled = 11974326;
-    TColor ColorMirrorDisabledTo = 15921906;
-    TColor BorderColor = 14727579;
-    TColor BorderColorHot = 10079963;
-    TColor BorderColorDown = 4548219;
+    TColor Color = 0x00EEDBC8;
+    TColor ColorTo = 0x00F6DDC9;
+    TColor ColorMirror = 0x00EDD4C0;
+    TColor ColorMirrorTo = 0x00F7E1D0;
+    TColor ColorHot = 0x00EBFDFF;
+    TColor ColorHotTo = 0x00ACECFF;
+    TColor ColorMirrorHot = 0x0059DAFF;
+    TColor ColorMirrorHotTo = 0x00A4E9FF;
+    TColor ColorDown = 0x0076AFF1;
+    TColor ColorDownTo = 0x004190F3;
+    TColor ColorMirrorDown = 0x000E72F1;
+    TColor ColorMirrorDownTo = 0x004C9FFD;
+    TColor ColorDisabled = 0x00F2F2F2;
+    TColor ColorDisabledTo = 0x00F2F2F2;
+    TColor ColorMirrorDisabled = 0x00B6B6B6;
+    TColor ColorMirrorDisabledTo = 0x00F2F2F2;
+    TColor BorderColor = 0x00E0B99B;
+    TColor BorderColorHot = 0x0099CEDB;
+    TColor BorderColorDown = 0x0045667B;
 };
 
 // A push button painted as a two-half gradient that lights up under the mouse.

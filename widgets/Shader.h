@@ -15,10 +15,10 @@ public:
     explicit Shader(QWidget *parent = nullptr);
 
     // Design colours: cream at the edges, sky blue along the middle.
-    TColor FromColor = 15793151;
-    TColor ToColor = 15780518;
-    TColor FromColorMirror = 15780518;
-    TColor ToColorMirror = 15793151;
+    TColor FromColor = 0x00F0FBFF;
+    TColor ToColor = 0x00F0CAA6;
+    TColor FromColorMirror = 0x00F0CAA6;
+    TColor ToColorMirror = 0x00F0FBFF;
 
     // Text colour handed down to the children that take it from the panel.
     void setFontColor(TColor color);

@@ -24,7 +24,6 @@ public:
     void setToolTip(const QString &toolTip);
     // While set, the window's close command does not close it.
     void setDisableCloseButton(bool disable) { m_disableCloseButton = disable; }
-    bool disableCloseButton() const { return m_disableCloseButton; }
 
     static bool isAvailable();
     // Lets a test decide whether there is a tray; nullopt asks the desktop.

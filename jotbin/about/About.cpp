@@ -27,19 +27,19 @@ TAbout1::TAbout1(QWidget *parent)
     // The form's own appearance values; InitColors sets the normal colours.
     for (GlowButton *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
         Appearance a = button->appearance();
-        a.BorderColorHot = 10079963;
-        a.ColorHot = 15465983;
-        a.ColorHotTo = 11332863;
-        a.ColorDown = 16111818;
-        a.ColorDownTo = 16367008;
-        a.ColorDisabled = 15921906;
-        a.ColorDisabledTo = 15921906;
-        a.ColorMirrorHot = 5888767;
-        a.ColorMirrorHotTo = 10807807;
-        a.ColorMirrorDown = 946929;
-        a.ColorMirrorDownTo = 5021693;
-        a.ColorMirrorDisabled = 11974326;
-        a.ColorMirrorDisabledTo = 15921906;
+        a.BorderColorHot = 0x0099CEDB;
+        a.ColorHot = 0x00EBFDFF;
+        a.ColorHotTo = 0x00ACECFF;
+        a.ColorDown = 0x00F5D8CA;
+        a.ColorDownTo = 0x00F9BDA0;
+        a.ColorDisabled = 0x00F2F2F2;
+        a.ColorDisabledTo = 0x00F2F2F2;
+        a.ColorMirrorHot = 0x0059DAFF;
+        a.ColorMirrorHotTo = 0x00A4E9FF;
+        a.ColorMirrorDown = 0x000E72F1;
+        a.ColorMirrorDownTo = 0x004C9FFD;
+        a.ColorMirrorDisabled = 0x00B6B6B6;
+        a.ColorMirrorDisabledTo = 0x00F2F2F2;
         button->setAppearance(a);
         // Unlike the main window's toolbar, these buttons take the focus.
         button->setFocusPolicy(Qt::StrongFocus);

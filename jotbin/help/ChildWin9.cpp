@@ -135,12 +135,12 @@ void TMDIChild9::NewPage()
 
 void TMDIChild9::InitTopicPages()
 {
-    static const char *const pages[6] = {
+    static const char *const pages[TopicTable::Count] = {
         "about_jotbin.htm", "setting_colors_and_options.htm", "using_jotbin.htm",
         "using_jotbin.htm", "setting_colors_and_options.htm", "setting_colors_and_options.htm",
     };
-    for (int row = 0; row < 6; ++row)
-        TopicPages[row][0] = QString::fromLatin1(pages[row]);
+    for (int row = 0; row < TopicTable::Count; ++row)
+        TopicPages.setPage(row, QString::fromLatin1(pages[row]));
 }
 
 void TMDIChild9::FormShow()

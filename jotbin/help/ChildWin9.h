@@ -21,7 +21,29 @@ public:
 
     bool SearchShown = false;
     // Row r, cell 0: the page of topic r. The other cells stay empty.
-    QString TopicPages[201][41];
+    // Row r, cell 0: the page of topic r; every other cell, and every row
+    // past the topics, reads as empty. Only the topics are held.
+    class TopicTable
+    {
+    public:
+        struct Row
+        {
+            QString page;
+            QString operator[](int cell) const { return cell == 0 ? page : QString(); }
+        };
+        const Row &operator[](int row) const
+        {
+            static const Row empty;
+            return row >= 0 && row < Count ? m_rows[row] : empty;
+        }
+        void setPage(int row, const QString &page) { m_rows[row].page = page; }
+
+        static constexpr int Count = 6;
+
+    private:
+        Row m_rows[Count];
+    };
+    TopicTable TopicPages;
 
     void NewPage();
     void InitTopicPages();

@@ -26,12 +26,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -52,8 +51,10 @@ constexpr int RecoveryPause = 1500;
 // last separator.
 QString fileCaption(const QString &fileName)
 {
+    // The rule on the system's own spelling of the path Qt gives.
+    const QString native = QDir::toNativeSeparators(fileName);
     return QStringLiteral("Jotbin - ") +
-           fileName.mid(qMax(0, LastCharPos(fileName, Platform::pathSeparator())));
+           native.mid(qMax(0, LastCharPos(native, Platform::pathSeparator())));
 }
 
 } // namespace
@@ -409,42 +410,25 @@ void TJotbin1::FormClose()
         startRemover();
 }
 
-QString TJotbin1::removerPath() const
+void TJotbin1::startRemover()
 {
     const QChar separator = Platform::pathSeparator();
-    const QString name = Platform::removerFileName();
     // Beside the data; beside this program; in the program folder that holds
-    // the help pages (an installed program's data folder is elsewhere); on
-    // the PATH.
-    QStringList candidates{AppGlobals->DataDir + separator + name,
-                           QFileInfo(m_executablePath).absolutePath() + separator + name};
+    // the help pages (an installed program's data folder is elsewhere).
+    QStringList folders{AppGlobals->DataDir, QFileInfo(m_executablePath).absolutePath()};
     QString help = AppGlobals->HelpDir;
     if (help.endsWith(separator))
         help.chop(1);
     if (!help.isEmpty())
-        candidates << QFileInfo(help).absolutePath() + separator + name;
-    for (const QString &candidate : candidates) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(name);
-}
-
-void TJotbin1::startRemover()
-{
-    const QString copy =
-        AppGlobals->StartupDir + Platform::pathSeparator() + Platform::executableFileName();
-    const QString remover = removerPath();
-    // An argument list, never a command line for a shell.
-    if (!remover.isEmpty() && QProcess::startDetached(remover, {copy}))
+        folders << QFileInfo(help).absolutePath();
+    const QString copy = AppGlobals->StartupDir + separator + Platform::executableFileName();
+    if (Platform::startRemover(folders, copy))
         return;
-    Dialogs::showMessage(
-        this, QMessageBox::Warning, QApplication::applicationName(),
-        tr("Jotbin could not start %1, the program that removes it from start-up. The copy "
-           "that starts at login lies at \"%2\"; delete it, and \"%3\" beside it, to stop "
-           "Jotbin starting at login.")
-            .arg(Platform::removerFileName(), copy, Platform::startupEntryFileName()));
+    const QString entry = AppGlobals->StartupDir + separator + Platform::startupEntryFileName();
+    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                         tr("Jotbin could not start %1, the program that removes it from "
+                            "start-up. Delete \"%2\" to stop Jotbin starting at login.")
+                             .arg(Platform::removerFileName(), entry));
 }
 
 void TJotbin1::LMDTrayIcon1Click()

@@ -120,7 +120,6 @@ private:
     void markFieldsSaved();
     void storeGeometry();
     void setPictures(QIcon (*picture)(int));
-    QString removerPath() const;
     void startRemover();
     void applyFieldColors();
     void keepOnScreen();

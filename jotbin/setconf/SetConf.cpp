@@ -9,6 +9,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -148,15 +149,17 @@ void TSetConf1::Text2DblClick()
     if (!file)
         return;
     // Taken at once; a Cancel of the dialog does not undo it.
-    const qsizetype last = file->lastIndexOf(Platform::pathSeparator());
-    AppGlobals->ClipDir = last < 0 ? QString() : file->left(last);
+    // The rule on the system's own spelling of the path Qt gives.
+    const QString native = QDir::toNativeSeparators(*file);
+    const qsizetype last = native.lastIndexOf(Platform::pathSeparator());
+    AppGlobals->ClipDir = last < 0 ? QString() : native.left(last);
     m_ui->Text2->setText(AppGlobals->ClipDir);
 }
 
 void TSetConf1::SetOptions()
 {
     TGlobals &g = *AppGlobals;
-    g.StartupDir = m_ui->Text1->text();
+    g.StartupDir = QDir::toNativeSeparators(m_ui->Text1->text());
     g.ClipDir = m_ui->Text2->text();
     g.UseStartup = m_ui->CHKSTARTUP->isChecked();
     if (g.StartupDir.endsWith(Platform::pathSeparator()))
