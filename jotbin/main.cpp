@@ -1,5 +1,5 @@
-// Jotbin's entry: the application, then the main window, the settings dialog
-// and the About window, in that order; only the main window is shown.
+// Jotbin's entry: the application, then the main window; the settings dialog
+// and the About window follow when first asked for.
 #include "jotbin/about/About.h"
 #include "jotbin/main/Jotbin.h"
 #include "jotbin/main/Pictures.h"
@@ -33,10 +33,17 @@ int main(int argc, char *argv[])
     }
 
     Jotbin1 = new TJotbin1;
-    SetConf1 = new TSetConf1(Jotbin1);
-    About1 = new TAbout1;
-    Jotbin1->listenTo(SetConf1);
-    Jotbin1->listenTo(About1);
+    // The settings dialog and the About window are made when first asked
+    // for: nothing of them shows at start, and they take a while to build.
+    Jotbin1->setWindowMakers(
+        [] {
+            SetConf1 = new TSetConf1(Jotbin1);
+            Jotbin1->listenTo(SetConf1);
+        },
+        [] {
+            About1 = new TAbout1;
+            Jotbin1->listenTo(About1);
+        });
     QObject::connect(&instance, &SingleInstance::showRequested, Jotbin1,
                      &TJotbin1::LMDTrayIcon1Click);
     // Ended from outside (a session manager, systemctl, Ctrl+C in a terminal):

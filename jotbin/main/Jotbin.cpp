@@ -32,7 +32,6 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
@@ -310,6 +309,15 @@ void TJotbin1::FormShow()
     } else {
         keepDamagedSettings(OptionsFileName);
     }
+    EnsureHelpDir();
+    SetDefaultColors();
+    if (!LoadColors())
+        keepDamagedSettings(ColorsFileName);
+    SetUpFavoritesFolder();
+    ApplyColors();
+
+    // The fields are filled once their fonts are set, so that a long memo is
+    // laid out once, not again for bold type.
     // Typing that an exit, a kill or a crash left unsaved comes back in place
     // of the file opened last.
     bool recovered = false;
@@ -321,12 +329,6 @@ void TJotbin1::FormShow()
     // file was last opened or saved.
     if (optionsRead && !recovered && (!m_shownBefore || !fieldsModified()))
         LoadClipFile(AppGlobals->ClipFileName);
-    EnsureHelpDir();
-    SetDefaultColors();
-    if (!LoadColors())
-        keepDamagedSettings(ColorsFileName);
-    SetUpFavoritesFolder();
-    ApplyColors();
     m_shownBefore = true;
 }
 
@@ -468,7 +470,12 @@ void TJotbin1::Copy1Click()
             edit->selectAll();
         edit->copy();
     } else if (field == m_ui->Memo1) {
-        if (IsBlankText(m_ui->Memo1->textCursor().selection().toPlainText()))
+        // The selection as it is (line breaks in it are paragraph
+        // separators); a document fragment built from a whole big memo
+        // takes seconds.
+        const QTextCursor cursor = m_ui->Memo1->textCursor();
+        if (!cursor.hasSelection() ||
+            IsBlankText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')))
             m_ui->Memo1->selectAll();
         m_ui->Memo1->copy();
     }
@@ -821,18 +828,26 @@ QList<QWidget *> TJotbin1::boldTargets() const
 
 void TJotbin1::SetColors1Click()
 {
-    if (SetConf1)
-        SetConf1->exec();
+    showSettings();
 }
 
 void TJotbin1::SetOptions1Click()
 {
+    showSettings();
+}
+
+void TJotbin1::showSettings()
+{
+    if (!SetConf1 && m_makeSettings)
+        m_makeSettings();
     if (SetConf1)
         SetConf1->exec();
 }
 
 void TJotbin1::AboutJotbin1Click()
 {
+    if (!About1 && m_makeAbout)
+        m_makeAbout();
     if (About1) {
         About1->show();
         About1->raise();

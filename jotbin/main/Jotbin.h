@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScopedPointer>
 
+#include <functional>
 #include <optional>
 
 class AdvMenuOfficeStyler;
@@ -42,6 +43,13 @@ public:
 
     void ApplyColors();
     void ShowHelpPage(const QString &page);
+    // Makes the settings dialog and the About window (SetConf1, About1) when
+    // they are first asked for, rather than at start, where nobody sees them.
+    void setWindowMakers(std::function<void()> settings, std::function<void()> about)
+    {
+        m_makeSettings = std::move(settings);
+        m_makeAbout = std::move(about);
+    }
     // The settings dialog's and the About window's requests reach this window.
     void listenTo(TSetConf1 *settings);
     void listenTo(TAbout1 *about);
@@ -114,6 +122,7 @@ private:
     void saveOptions();
     void keepDamagedSettings(const QString &fileName);
     void leaveStartup();
+    void showSettings();
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     bool fieldsModified() const;
@@ -131,6 +140,8 @@ private:
     TrayIcon *m_tray;
     DockPanel *m_dockPanel;
     QString m_executablePath;
+    std::function<void()> m_makeSettings;
+    std::function<void()> m_makeAbout;
     QList<QLineEdit *> m_lineFields;
     QList<EllipsLabel *> m_fieldLabels;
     // Unsaved typing goes to the recovery file once the typing pauses.
