@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "LinuxFiles.h"
 #include "TestFiles.h"
 
 #include <unistd.h>
