@@ -22,5 +22,5 @@ foreach(target fuzz_options fuzz_colors fuzz_lines fuzz_shortcut fuzz_recovery)
     string(REPLACE "fuzz_" "" corpus ${target})
     add_test(NAME ${target}_replay
         COMMAND ${fuzz_build}/${target} -runs=0 ${CMAKE_SOURCE_DIR}/fuzz/corpus/${corpus})
-    set_tests_properties(${target}_replay PROPERTIES TIMEOUT 300)
+    set_tests_properties(${target}_replay PROPERTIES TIMEOUT 300 LABELS unit)
 endforeach()

@@ -34,7 +34,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
     };
     // Unbuffered, so that a failed write is seen here: Qt 6.4's commit()
     // ignores an error while flushing its write buffer (a full disk, say) and
-    // renames the short temporary file over the old one.
+    // renames the short temporary file over the old one (QTBUG-75077).
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail();
     // QSaveFile gives a new file the umask's mode and an old one its own: set

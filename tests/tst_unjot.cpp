@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/LinuxFiles.h"
 #include "tests/TestFiles.h"
 
 #include <unistd.h>
