@@ -2,7 +2,8 @@
 //   xwatch -w REGEX [-s QUIET_MS] [-T TIMEOUT_MS] [-a MIN_AREA] [-p PING_MS] [-i IDLE_MS] -- CMD...
 // Prints one line of name=value, in milliseconds since the start and kB:
 //   paint    first pixels drawn (XDamage) in a new top-level window whose name
-//            matches REGEX, once it is mapped
+//            matches REGEX, once it is mapped (tray icons, smaller than 64
+//            pixels, are left out)
 //   settle   last drawing of at least MIN_AREA pixels in it before QUIET_MS of
 //            quiet: the window has stopped changing (a blinking cursor is
 //            smaller than MIN_AREA)
@@ -290,7 +291,10 @@ int main(int argc, char **argv)
         }
         if (mapped) {
             int k = findWindow(mapped);
-            if (k >= 0) {
+            XWindowAttributes a;
+            // Tray icons are windows of their own too, small ones.
+            if (k >= 0 && XGetWindowAttributes(display, mapped, &a) && a.width >= 64 &&
+                a.height >= 64) {
                 windows[k].mapped = 1;
                 if (!windows[k].matched && nameMatches(mapped, &re)) {
                     windows[k].matched = 1;
