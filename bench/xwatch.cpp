@@ -7,7 +7,7 @@
 //   settle   last drawing of at least MIN_AREA pixels in it before QUIET_MS of
 //            quiet: the window has stopped changing (a blinking cursor is
 //            smaller than MIN_AREA)
-//   cpu      CPU time of all its threads at settle
+//   cpu      CPU time of its threads at settle (of those still running)
 //   hwm rss pss  peak and current resident memory, proportional share, at settle
 //   pings pingmax slow  _NET_WM_PING round trips to the window every PING_MS
 //            from its map to settle (the client answers on its event loop):
@@ -15,7 +15,8 @@
 //            long as it has waited), how many took over 100 ms
 //   idlecpu idlewake  with -i: after settle the window is closed as by its
 //            close button, and for IDLE_MS the CPU time and the context
-//            switches (wake-ups) of all its threads are counted
+//            switches (wake-ups) of all its threads are counted; hidden
+//            tells whether the window went away when closed
 // Then the program is ended (SIGTERM, SIGKILL after 3 s).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -91,20 +92,31 @@ static int nameMatches(Window w, regex_t *re)
     return matches;
 }
 
-// CPU milliseconds and context switches summed over the process's threads.
-static void threadTotals(pid_t pid, double *cpuMs, long *switches)
+struct ThreadCounts
 {
-    char path[128], line[256];
-    *cpuMs = 0;
-    *switches = 0;
+    long tid;
+    double cpuMs;
+    long switches;
+};
+enum { MaxThreads = 1024 };
+
+// CPU milliseconds and context switches of each of the process's threads.
+static int readThreads(pid_t pid, ThreadCounts *threads)
+{
+    char path[384], line[256];
+    int count = 0;
     snprintf(path, sizeof path, "/proc/%d/task", pid);
     DIR *dir = opendir(path);
     if (!dir)
-        return;
+        return 0;
     struct dirent *entry;
-    while ((entry = readdir(dir))) {
+    while ((entry = readdir(dir)) && count < MaxThreads) {
         if (entry->d_name[0] == '.')
             continue;
+        ThreadCounts &t = threads[count++];
+        t.tid = atol(entry->d_name);
+        t.cpuMs = 0;
+        t.switches = 0;
         snprintf(path, sizeof path, "/proc/%d/task/%s/schedstat", pid, entry->d_name);
         FILE *f = fopen(path, "r");
         unsigned long long runNs = 0;
@@ -113,17 +125,39 @@ static void threadTotals(pid_t pid, double *cpuMs, long *switches)
                 runNs = 0;
             fclose(f);
         }
-        *cpuMs += runNs / 1e6;
+        t.cpuMs = runNs / 1e6;
         snprintf(path, sizeof path, "/proc/%d/task/%s/status", pid, entry->d_name);
         f = fopen(path, "r");
         if (f) {
             while (fgets(line, sizeof line, f))
                 if (strstr(line, "ctxt_switches:"))
-                    *switches += atol(strchr(line, ':') + 1);
+                    t.switches += atol(strchr(line, ':') + 1);
             fclose(f);
         }
     }
     closedir(dir);
+    return count;
+}
+
+// What the threads did between two readings. A thread that ended in between
+// (an idle pool thread expiring, say) takes its counts with it, and a new one
+// counts from its start.
+static void sinceThen(const ThreadCounts *before, int beforeCount, const ThreadCounts *after,
+                      int afterCount, double *cpuMs, long *switches)
+{
+    *cpuMs = 0;
+    *switches = 0;
+    for (int i = 0; i < afterCount; i++) {
+        double cpu = after[i].cpuMs;
+        long count = after[i].switches;
+        for (int j = 0; j < beforeCount; j++)
+            if (before[j].tid == after[i].tid) {
+                cpu -= before[j].cpuMs;
+                count -= before[j].switches;
+            }
+        *cpuMs += cpu;
+        *switches += count;
+    }
 }
 
 static long fieldKb(const char *file, const char *key)
@@ -309,6 +343,7 @@ int main(int argc, char **argv)
 
     double cpu = -1, idleCpu = -1;
     long hwm = -1, rss = -1, pss = -1, switches = 0, idleWake = -1;
+    int hidden = 0;
     if (!exited) {
         char path[64];
         snprintf(path, sizeof path, "/proc/%d/status", pid);
@@ -316,28 +351,26 @@ int main(int argc, char **argv)
         rss = fieldKb(path, "VmRSS:");
         snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
         pss = fieldKb(path, "Pss:");
-        threadTotals(pid, &cpu, &switches);
+        static ThreadCounts before[MaxThreads], after[MaxThreads];
+        sinceThen(nullptr, 0, before, readThreads(pid, before), &cpu, &switches);
         if (idle > 0 && target) {
             sendProtocol(target, "WM_DELETE_WINDOW", CurrentTime);
             usleep(1000 * 1000);
-            double cpuBefore;
-            long before;
-            threadTotals(pid, &cpuBefore, &before);
-            usleep((useconds_t)(idle * 1000));
-            double cpuAfter;
-            long after;
-            threadTotals(pid, &cpuAfter, &after);
+            XWindowAttributes a;
+            hidden = !XGetWindowAttributes(display, target, &a) || a.map_state == IsUnmapped;
+            const int beforeCount = readThreads(pid, before);
+            usleep(useconds_t(idle * 1000));
+            const int afterCount = readThreads(pid, after);
             if (waitpid(pid, &status, WNOHANG) == pid)
                 exited = 1;
-            else {
-                idleCpu = cpuAfter - cpuBefore;
-                idleWake = after - before;
-            }
+            else
+                sinceThen(before, beforeCount, after, afterCount, &idleCpu, &idleWake);
         }
     }
     printf("paint=%.1f settle=%.1f cpu=%.1f hwm=%ld rss=%ld pss=%ld pings=%d pingmax=%.1f "
-           "slow=%d idlecpu=%.2f idlewake=%ld exited=%d\n",
-           paint, settle, cpu, hwm, rss, pss, pings, pingMax, slow, idleCpu, idleWake, exited);
+           "slow=%d idlecpu=%.2f idlewake=%ld hidden=%d exited=%d\n",
+           paint, settle, cpu, hwm, rss, pss, pings, pingMax, slow, idleCpu, idleWake, hidden,
+           exited);
     fflush(stdout);
     if (!exited) {
         kill(pid, SIGTERM);
