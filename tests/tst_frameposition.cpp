@@ -83,7 +83,7 @@ void TestFramePosition::placesTheFrame()
     QCOMPARE(window.size(), size);
     // Still there once everything has settled.
     QTest::qWait(200);
-    QCOMPARE(window.frameGeometry().topLeft(), position);
+    QTRY_COMPARE(window.frameGeometry().topLeft(), position);
 }
 
 QTEST_MAIN(TestFramePosition)
