@@ -25,8 +25,12 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
     ClipFileContent content;
     for (QString &field : content.fields)
         field = reader.readTextLine();
-    while (!reader.atEnd() && !reader.hasError())
-        content.memoLines << reader.readTextLine();
+    // One text for the memo, grown in place: a list of a million short
+    // strings costs far more memory than the text, and leaves it behind.
+    while (!reader.atEnd() && !reader.hasError()) {
+        content.memoText += reader.readTextLine();
+        content.memoText += u'\n';
+    }
     if (reader.pastLimit() == SettingsReader::Limit::File)
         return fail(ClipFileError::TooLarge);
     if (reader.pastLimit() == SettingsReader::Limit::Line)
@@ -40,26 +44,28 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
 
 bool WriteClipFile(const QString &path, const ClipFileContent &content, QString *errorString)
 {
-    QStringList lines(content.fields.begin(), content.fields.end());
-    lines += content.memoLines;
-    return WriteSettingsLines(path, lines, errorString);
+    QByteArray bytes;
+    for (const QString &field : content.fields)
+        bytes += field.toUtf8() + "\r\n";
+    bytes += MemoFileBytes(content.memoText);
+    return WriteFileAtomically(path, bytes, errorString);
 }
 
-QStringList MemoLines(const QString &text)
+QByteArray MemoFileBytes(QStringView text)
 {
+    // The lines as the user sees them, each ended by CR LF: a line break at
+    // the very end starts no line of its own. One pass over the text.
     if (text.isEmpty())
         return {};
-    QStringList lines = text.split(u'\n');
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString MemoText(const QStringList &lines)
-{
-    // Every line ends with a break, as lines added to a memo one by one do,
-    // so that a last empty line survives the way back.
-    if (lines.isEmpty())
-        return {};
-    return lines.join(u'\n') + u'\n';
+    QByteArray utf8 = text.toUtf8();
+    if (!utf8.endsWith('\n'))
+        utf8 += '\n';
+    QByteArray bytes;
+    bytes.reserve(utf8.size() + utf8.count('\n'));
+    for (const char c : std::as_const(utf8)) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
 }

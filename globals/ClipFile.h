@@ -17,7 +17,9 @@ constexpr int ClipLineFieldCount = 4;
 struct ClipFileContent
 {
     std::array<QString, ClipLineFieldCount> fields;
-    QStringList memoLines;
+    // The memo's lines, each followed by a line break, so that a last empty
+    // line shows too.
+    QString memoText;
 };
 
 // Past these a file is refused before it can reach a field: Qt's text layout
@@ -35,8 +37,6 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
 bool WriteClipFile(const QString &path, const ClipFileContent &content,
                    QString *errorString = nullptr);
 
-// The lines of a multi-line text as its user sees them: a line break at the
-// very end starts no line of its own.
-QStringList MemoLines(const QString &text);
-// The text that shows those lines again; MemoLines gives them back unchanged.
-QString MemoText(const QStringList &lines);
+// The memo's text as file lines: each line as the user sees it, ended by
+// CR LF; a line break at the very end starts no line of its own.
+QByteArray MemoFileBytes(QStringView text);

@@ -58,6 +58,9 @@ QByteArray startupEntry(const QString &program);
 // The file name of that entry in the start-at-login folder; empty where
 // there is none.
 QString startupEntryFileName();
+// Hands heap memory freed by a big job back to the system, where the C
+// library keeps it otherwise.
+void releaseFreedMemory();
 // Starts the remover, looked for in the folders in turn and then on the PATH,
 // with the one argument (an argument list, never a command line for a
 // shell). False when it was found nowhere or did not start.

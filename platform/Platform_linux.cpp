@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -508,6 +509,11 @@ bool HeldFolder::remove(const QString &name, QString *error) const
     if (error)
         *error = systemError();
     return false;
+}
+
+void releaseFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 } // namespace Platform

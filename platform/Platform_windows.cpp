@@ -334,4 +334,9 @@ bool HeldFolder::remove(const QString &name, QString *error) const
     return false;
 }
 
+void releaseFreedMemory()
+{
+    // The Windows heap gives large freed blocks back by itself.
+}
+
 } // namespace Platform

@@ -359,17 +359,45 @@ void TestMainWindow::longMemoComesInSteps()
         bytes += "line " + QByteArray::number(i) + "\r\n";
     const QString path = m_dir.filePath(u"long.cpb"_s);
     writeFile(path, bytes);
+    showWindow();
     m_window->LoadClipFile(path);
     QVERIFY(m_window->memoLoading());
     QVERIFY(memo()->isReadOnly());
 
-    // Saved before all lines are in place, the file still gets them all.
+    // Saved before all lines are in place, the file still gets them all,
+    // from the text in memory: the lines go on arriving.
     const QString saved = m_dir.filePath(u"saved.cpb"_s);
     QVERIFY(m_window->SaveClipFile(saved));
     QCOMPARE(readFile(saved), bytes);
+    QVERIFY(m_window->memoLoading());
+
+    // Copied whole meanwhile: all of it, and the lines still arrive.
+    const QString whole = QString::fromLatin1(bytes).remove(u'\r').section(u'\n', 4);
+    memo()->setFocus();
+    m_window->Copy1Click();
+    QCOMPARE(QApplication::clipboard()->text(), whole);
+    QVERIFY(m_window->memoLoading());
+    // Paste waits for the memo to be whole, as typing does.
+    QApplication::clipboard()->setText(u"pasted"_s);
+    QTextCursor caret = memo()->textCursor();
+    caret.clearSelection();
+    memo()->setTextCursor(caret);
+    m_window->Paste1Click();
     QVERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->isReadOnly());
     QCOMPARE(memo()->blockCount(), 50002);
+
+    // Cut whole while it arrives: the rest never comes back.
+    m_window->LoadClipFile(path);
+    QVERIFY(m_window->memoLoading());
+    memo()->setFocus();
+    m_window->Cut1Click();
+    QCOMPARE(QApplication::clipboard()->text(), whole);
+    QVERIFY(!m_window->memoLoading());
+    QCOMPARE(memo()->toPlainText(), QString());
+    QTest::qWait(50);
+    QCOMPARE(memo()->toPlainText(), QString());
+    QVERIFY(!memo()->isReadOnly());
 
     // Left alone, the lines arrive by themselves.
     m_window->LoadClipFile(path);

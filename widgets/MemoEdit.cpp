@@ -1,65 +1,72 @@
 #include "widgets/MemoEdit.h"
 
+#include "platform/Platform.h"
+
 #include <QTextCursor>
 #include <QTimer>
-
-namespace {
-
-QString shownText(QStringList::const_iterator begin, QStringList::const_iterator end)
-{
-    QString text;
-    for (auto line = begin; line != end; ++line)
-        text += *line + u'\n';
-    return text;
-}
-
-} // namespace
 
 MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent), m_feeder(new QTimer(this))
 {
     connect(m_feeder, &QTimer::timeout, this, [this] { feed(Step); });
 }
 
-void MemoEdit::setLines(const QStringList &lines)
+void MemoEdit::setLines(const QString &text)
 {
     stopLoading();
-    const qsizetype first = qMin(lines.size(), Step);
-    setPlainText(shownText(lines.cbegin(), lines.cbegin() + first));
-    if (first == lines.size())
+    m_text = text;
+    m_from = 0;
+    const qsizetype first = linesEnd(Step);
+    if (first == m_text.size()) {
+        setPlainText(m_text);
+        m_text.clear();
         return;
-    m_pendingLines = lines;
-    m_pendingFrom = first;
+    }
+    setPlainText(m_text.left(first));
+    m_from = first;
     setLoading(true);
     m_feeder->start(0);
 }
 
+qsizetype MemoEdit::linesEnd(qsizetype count) const
+{
+    qsizetype end = m_from;
+    while (count-- > 0 && end < m_text.size()) {
+        const qsizetype lineBreak = m_text.indexOf(u'\n', end);
+        end = lineBreak < 0 ? m_text.size() : lineBreak + 1;
+    }
+    return end;
+}
+
 void MemoEdit::finishLoading()
 {
-    feed(m_pendingLines.size());
+    feed(m_text.size());
 }
 
 void MemoEdit::stopLoading()
 {
     if (!loading())
         return;
-    m_pendingLines.clear();
+    m_text.clear();
+    m_from = 0;
     setLoading(false);
 }
 
 void MemoEdit::feed(qsizetype count)
 {
-    if (m_pendingLines.isEmpty())
+    if (!loading())
         return;
-    const qsizetype end = qMin(m_pendingFrom + count, m_pendingLines.size());
+    const qsizetype end = linesEnd(count);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(
-        shownText(m_pendingLines.cbegin() + m_pendingFrom, m_pendingLines.cbegin() + end));
-    m_pendingFrom = end;
+    cursor.insertText(QStringView(m_text).sliced(m_from, end - m_from).toString());
+    m_from = end;
     document()->setModified(false);
-    if (end == m_pendingLines.size()) {
-        m_pendingLines.clear();
+    if (!loading()) {
+        m_text.clear();
+        m_from = 0;
         setLoading(false);
+        // A big memo leaves much freed heap behind; give it back.
+        Platform::releaseFreedMemory();
     }
 }
 

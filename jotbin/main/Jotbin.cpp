@@ -18,12 +18,14 @@
 #include "widgets/FontStyle.h"
 #include "widgets/FramePosition.h"
 #include "widgets/GlowButton.h"
+#include "widgets/MemoEdit.h"
 #include "widgets/OfficeStylers.h"
 #include "widgets/Shader.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -463,22 +465,33 @@ QWidget *TJotbin1::focusedField() const
 void TJotbin1::Copy1Click()
 {
     QWidget *field = focusedField();
-    if (field == m_ui->Memo1)
-        m_ui->Memo1->finishLoading();
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         if (IsBlankText(edit->selectedText()))
             edit->selectAll();
         edit->copy();
     } else if (field == m_ui->Memo1) {
-        // The selection as it is (line breaks in it are paragraph
-        // separators); a document fragment built from a whole big memo
-        // takes seconds.
-        const QTextCursor cursor = m_ui->Memo1->textCursor();
-        if (!cursor.hasSelection() ||
-            IsBlankText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')))
-            m_ui->Memo1->selectAll();
-        m_ui->Memo1->copy();
+        copyMemo();
     }
+}
+
+bool TJotbin1::copyMemo()
+{
+    MemoEdit *memo = m_ui->Memo1;
+    // The selection as it is (line breaks in it are paragraph separators): a
+    // document fragment built from a whole big memo takes seconds.
+    const QTextCursor cursor = memo->textCursor();
+    const bool whole = !cursor.hasSelection() ||
+                       IsBlankText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    if (whole)
+        memo->selectAll();
+    if (whole && memo->loading()) {
+        // All of it from the text in memory: the lines still to come need
+        // not be laid out first.
+        QGuiApplication::clipboard()->setText(memo->wholeText());
+        return true;
+    }
+    memo->copy();
+    return whole;
 }
 
 void TJotbin1::Cut1Click()
@@ -486,13 +499,21 @@ void TJotbin1::Cut1Click()
     QWidget *field = focusedField();
     if (!field)
         return;
-    Copy1Click();
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        Copy1Click();
         if (edit->hasSelectedText())
             edit->del();
-    } else {
-        m_ui->Memo1->textCursor().removeSelectedText();
+        return;
     }
+    MemoEdit *memo = m_ui->Memo1;
+    const bool whole = copyMemo();
+    // The whole memo cut while it arrives: the rest never comes; a part of
+    // it waits for the memo to be whole, as typing does.
+    if (whole)
+        memo->stopLoading();
+    else
+        memo->finishLoading();
+    memo->textCursor().removeSelectedText();
 }
 
 void TJotbin1::Paste1Click()
@@ -552,7 +573,7 @@ void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &con
 {
     for (qsizetype i = 0; i < m_lineFields.size(); ++i)
         m_lineFields[i]->setText(content.fields[i]);
-    m_ui->Memo1->setLines(content.memoLines);
+    m_ui->Memo1->setLines(content.memoText);
     markFieldsSaved();
     dropRecovery();
     AppGlobals->ClipFileName = fileName;
@@ -602,11 +623,11 @@ bool TJotbin1::keepUnsavedTyping()
 
 ClipFileContent TJotbin1::currentContent()
 {
-    m_ui->Memo1->finishLoading();
+    // The memo's text as it is, even while its lines are still arriving.
     ClipFileContent content;
     for (qsizetype i = 0; i < m_lineFields.size(); ++i)
         content.fields[i] = m_lineFields[i]->text();
-    content.memoLines = MemoLines(m_ui->Memo1->toPlainText());
+    content.memoText = m_ui->Memo1->wholeText();
     return content;
 }
 
@@ -624,8 +645,7 @@ void TJotbin1::saveRecovery()
     content.clipFileName = AppGlobals->ClipFileName;
     for (qsizetype i = 0; i < m_lineFields.size(); ++i)
         content.fields[i] = m_lineFields[i]->text();
-    m_ui->Memo1->finishLoading();
-    content.memoText = m_ui->Memo1->toPlainText();
+    content.memoText = m_ui->Memo1->wholeText();
     // A failure keeps the last good copy; the next pause tries again.
     WriteRecoveryFile(recoveryPath(), content);
 }

@@ -123,6 +123,8 @@ private:
     void keepDamagedSettings(const QString &fileName);
     void leaveStartup();
     void showSettings();
+    // Copies the memo's selection, or the whole memo when none: true then.
+    bool copyMemo();
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     bool fieldsModified() const;
