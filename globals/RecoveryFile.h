@@ -12,12 +12,10 @@
 // character (line breaks inside a field, a Ctrl+Z, the memo's last line
 // break) and knows whether it was written whole: a file cut short or changed
 // by hand reads as nothing.
-struct RecoveryContent
+struct RecoveryContent : ClipFileContent
 {
     // The clipboard file the typing started from; empty when none was open.
     QString clipFileName;
-    decltype(ClipFileContent::fields) fields;
-    QString memoText;
 
     bool operator==(const RecoveryContent &other) const
     {

@@ -569,11 +569,16 @@ std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, b
     return std::nullopt;
 }
 
-void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content)
+void TJotbin1::showContent(const ClipFileContent &content)
 {
     for (qsizetype i = 0; i < m_lineFields.size(); ++i)
         m_lineFields[i]->setText(content.fields[i]);
     m_ui->Memo1->setLines(content.memoText);
+}
+
+void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content)
+{
+    showContent(content);
     markFieldsSaved();
     dropRecovery();
     AppGlobals->ClipFileName = fileName;
@@ -621,7 +626,7 @@ bool TJotbin1::keepUnsavedTyping()
     return false;
 }
 
-ClipFileContent TJotbin1::currentContent()
+ClipFileContent TJotbin1::currentContent() const
 {
     // The memo's text as it is, even while its lines are still arriving.
     ClipFileContent content;
@@ -642,10 +647,8 @@ void TJotbin1::saveRecovery()
     if (!fieldsModified() || !QFileInfo(AppGlobals->DataDir).isDir())
         return;
     RecoveryContent content;
+    static_cast<ClipFileContent &>(content) = currentContent();
     content.clipFileName = AppGlobals->ClipFileName;
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        content.fields[i] = m_lineFields[i]->text();
-    content.memoText = m_ui->Memo1->wholeText();
     // A failure keeps the last good copy; the next pause tries again.
     WriteRecoveryFile(recoveryPath(), content);
 }
@@ -663,13 +666,10 @@ bool TJotbin1::restoreRecovery()
     const std::optional<RecoveryContent> content = ReadRecoveryFile(recoveryPath());
     if (!content)
         return false;
-    m_ui->Memo1->stopLoading();
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i) {
-        m_lineFields[i]->setText(content->fields[i]);
-        // Still unsaved: kept again at exit, and a trip to the tray keeps it.
-        m_lineFields[i]->setModified(true);
-    }
-    m_ui->Memo1->setPlainText(content->memoText);
+    showContent(*content);
+    // Still unsaved: kept again at exit, and a trip to the tray keeps it.
+    for (QLineEdit *field : m_lineFields)
+        field->setModified(true);
     m_ui->Memo1->document()->setModified(true);
     m_recoveryTimer->stop();
     const QString &fileName = content->clipFileName;

@@ -109,11 +109,12 @@ private:
     // file that cannot be read is told of only when asked (an Open, not the
     // quiet reopening of the file opened last).
     std::optional<ClipFileContent> readClipFile(const QString &fileName, bool tellUnreadable);
+    void showContent(const ClipFileContent &content);
     void applyClipFile(const QString &fileName, const ClipFileContent &content);
     // Open, keeping unsaved typing in a file of its own first.
     void openClipFile(const QString &fileName);
     bool keepUnsavedTyping();
-    ClipFileContent currentContent();
+    ClipFileContent currentContent() const;
     QString recoveryPath() const;
     void saveRecovery();
     void dropRecovery();

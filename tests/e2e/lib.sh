@@ -19,3 +19,23 @@ wait_for() {
 
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+# Copies the named programs (and the help folders) from the folder given into
+# $work/app, a fresh folder that is also their data folder, and gives them a
+# home, runtime and XDG folders of their own under $work.
+# Usage: fresh_programs PROGRAM_FOLDER NAME...
+fresh_programs() {
+    local from=$1
+    shift
+    mkdir -p "$work/app" "$work/home" "$work/run"
+    chmod 700 "$work/run"
+    for program in "$@"; do
+        cp "$from/$program" "$work/app/"
+    done
+    for extra in HELP Bmps; do
+        if [[ -d $from/$extra ]]; then cp -r "$from/$extra" "$work/app/"; fi
+    done
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+    export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+    unset QT_QPA_PLATFORM
+}

@@ -22,12 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/app" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$programs/jotbin" "$work/app/"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-unset QT_QPA_PLATFORM
+fresh_programs "$programs" jotbin
 
 notes=$work/notes.cpb
 printf 'first\r\nsecond\r\n\r\n\r\nmemo\r\n' >"$notes"

@@ -27,12 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/app" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$programs/jotbin" "$programs/unjot" "$work/app/"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-unset QT_QPA_PLATFORM
+fresh_programs "$programs" jotbin unjot
 startup=$XDG_CONFIG_HOME/autostart
 fixed=$XDG_DATA_HOME/Jotbin2
 # Left by an earlier version: a fixed data folder and a program copy.

@@ -26,15 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/app" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$programs/jotbin" "$work/app/"
-for extra in HELP Bmps; do
-    [[ -d $programs/$extra ]] && cp -r "$programs/$extra" "$work/app/"
-done
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-unset QT_QPA_PLATFORM
+fresh_programs "$programs" jotbin
 options=$work/app/Options.ini
 
 main='^Jotbin / Launch Favorites$'
