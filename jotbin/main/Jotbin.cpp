@@ -830,6 +830,36 @@ QList<QWidget *> TJotbin1::pasteFields() const
     return fields;
 }
 
+QString TJotbin1::fieldText(int number) const
+{
+    if (number >= 1 && number <= m_lineFields.size())
+        return m_lineFields.at(number - 1)->text();
+    if (number == m_lineFields.size() + 1)
+        return m_ui->Memo1->wholeText();
+    return {};
+}
+
+bool TJotbin1::copyField(int number)
+{
+    if (number < 1 || number > m_lineFields.size() + 1)
+        return false;
+    QGuiApplication::clipboard()->setText(fieldText(number));
+    return true;
+}
+
+void TJotbin1::showFromOutside()
+{
+    LMDTrayIcon1Click();
+}
+
+void TJotbin1::toggleFromOutside()
+{
+    if (isVisible() && !isMinimized() && isActiveWindow())
+        close();
+    else
+        showFromOutside();
+}
+
 QList<EllipsLabel *> TJotbin1::allLabels() const
 {
     return QList<EllipsLabel *>{m_ui->Label1} + m_fieldLabels;

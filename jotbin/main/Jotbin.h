@@ -70,6 +70,16 @@ public:
     const QList<QLineEdit *> &lineFields() const { return m_lineFields; }
     QList<QWidget *> pasteFields() const;
     const QList<EllipsLabel *> &fieldLabels() const { return m_fieldLabels; }
+    // Paste field number (1 to 5, the memo last) as a whole, its lines joined
+    // by line feeds; empty for any other number.
+    QString fieldText(int number) const;
+    // Puts paste field number whole on the clipboard, leaving the window and
+    // the focus as they are. False for a number out of range.
+    bool copyField(int number);
+    // Asked from outside (another start of the program): show the window, or
+    // toggle it between shown and hidden to the tray.
+    void showFromOutside();
+    void toggleFromOutside();
     // The program file the data folders are worked out from; a test may
     // put it elsewhere.
     void setExecutablePath(const QString &path) { m_executablePath = path; }
