@@ -306,6 +306,9 @@ void TestMainWindow::loadClipFile_data()
     QTest::newRow("empty memo lines")
         << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\nx\r\n\r\n")
         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"\nx\n\n"_s;
+    QTest::newRow("no-break space") << QByteArray("a\r\nb\r\nc\r\nd\r\nno\xc2\xa0" "break\r\n")
+                                    << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                    << u"no\u00a0break\n"_s;
 }
 
 void TestMainWindow::loadClipFile()
@@ -320,16 +323,22 @@ void TestMainWindow::loadClipFile()
     m_window->LoadClipFile(path);
     QCOMPARE((QStringList{edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text()}),
              fields);
-    QCOMPARE(memo()->toPlainText(), memoText);
+    QCOMPARE(m_window->fieldText(5), memoText);
     QCOMPARE(AppGlobals->ClipFileName, path);
     QCOMPARE(m_window->windowTitle(), u"Jotbin - fixture.cpb"_s);
+    if (!memoText.isEmpty()) {
+        showWindow();
+        memo()->setFocus();
+        m_window->Copy1Click();
+        QCOMPARE(QApplication::clipboard()->text(), memoText);
+    }
 
     // Saved again, the file reads the same: the memo's last line break
     // starts no line of its own.
     const QString again = m_dir.filePath(u"again.cpb"_s);
     QVERIFY(m_window->SaveClipFile(again));
     m_window->LoadClipFile(again);
-    QCOMPARE(memo()->toPlainText(), memoText);
+    QCOMPARE(m_window->fieldText(5), memoText);
     QCOMPARE(edit(4)->text(), fields[3]);
 }
 
@@ -385,7 +394,7 @@ void TestMainWindow::longMemoComesInSteps()
     m_window->Paste1Click();
     QVERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->isReadOnly());
-    QCOMPARE(memo()->blockCount(), 50002);
+    QCOMPARE(m_window->fieldText(5), whole + u"pasted"_s);
 
     // Cut whole while it arrives: the rest never comes back.
     m_window->LoadClipFile(path);
@@ -403,7 +412,26 @@ void TestMainWindow::longMemoComesInSteps()
     m_window->LoadClipFile(path);
     QTRY_VERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->document()->isModified());
-    QCOMPARE(memo()->toPlainText().size(), QString::fromLatin1(bytes).remove(u'\r').size() - 8);
+    QCOMPARE(m_window->fieldText(5), whole);
+    QVERIFY(m_window->SaveClipFile(saved));
+    QCOMPARE(readFile(saved), bytes);
+
+    // Each line is a line of its own to the user: a triple click takes one,
+    // and a part copied has line feeds between its lines.
+    memo()->moveCursor(QTextCursor::Start);
+    const QRect line = memo()->cursorRect();
+    const QPoint second(line.right() + 4, line.center().y() + line.height());
+    QTest::mouseDClick(memo()->viewport(), Qt::LeftButton, {}, second);
+    QTest::mousePress(memo()->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseRelease(memo()->viewport(), Qt::LeftButton, {}, second);
+    memo()->setFocus();
+    m_window->Copy1Click();
+    QCOMPARE(QApplication::clipboard()->text(), u"line 1\n"_s);
+    QTextCursor part = memo()->textCursor();
+    part.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+    memo()->setTextCursor(part);
+    m_window->Copy1Click();
+    QCOMPARE(QApplication::clipboard()->text(), u"line 1\nline 2\nline 3\n"_s);
 }
 
 void TestMainWindow::saveClipFile()

@@ -2,6 +2,11 @@
 
 #include "platform/Platform.h"
 
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -21,7 +26,7 @@ void MemoEdit::setLines(const QString &text)
         m_text.clear();
         return;
     }
-    setPlainText(m_text.left(first));
+    setPlainText(groupedLines(first));
     m_from = first;
     setLoading(true);
     m_feeder->start(0);
@@ -30,11 +35,79 @@ void MemoEdit::setLines(const QString &text)
 qsizetype MemoEdit::linesEnd(qsizetype count) const
 {
     qsizetype end = m_from;
-    while (count-- > 0 && end < m_text.size()) {
+    while (count-- > 0 && end < m_text.size() && end - m_from < StepChars) {
         const qsizetype lineBreak = m_text.indexOf(u'\n', end);
         end = lineBreak < 0 ? m_text.size() : lineBreak + 1;
     }
     return end;
+}
+
+QString MemoEdit::groupedLines(qsizetype end) const
+{
+    QString lines = m_text.sliced(m_from, end - m_from);
+    QChar *const text = lines.data();
+    const qsizetype size = lines.size();
+    qsizetype groupStart = 0;
+    int count = 0;
+    // The last line break stays one: the next lines start a block of their own.
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (text[i] != u'\n')
+            continue;
+        if (++count < GroupLines && i - groupStart < GroupChars) {
+            text[i] = QChar::LineSeparator;
+        } else {
+            count = 0;
+            groupStart = i + 1;
+        }
+    }
+    return lines;
+}
+
+QString MemoEdit::plainText(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
+QString MemoEdit::wholeText() const
+{
+    return loading() ? m_text : plainText(document()->toRawText());
+}
+
+QMimeData *MemoEdit::createMimeDataFromSelection() const
+{
+    // The text as selected: a document fragment would turn no-break spaces
+    // into plain ones, and takes seconds to build from a big memo.
+    auto *data = new QMimeData;
+    data->setText(plainText(textCursor().selectedText()));
+    return data;
+}
+
+void MemoEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    m_doubleClickTime = event->timestamp();
+}
+
+void MemoEdit::mousePressEvent(QMouseEvent *event)
+{
+    const bool tripleClick = event->button() == Qt::LeftButton && m_doubleClickTime != 0 &&
+                             event->timestamp() - m_doubleClickTime <
+                                 quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_doubleClickTime = 0;
+    // Where the press is before the selection scrolls the view.
+    QTextCursor line = cursorForPosition(event->position().toPoint());
+    QPlainTextEdit::mousePressEvent(event);
+    // A triple click selects a block; in a group of lines, the line clicked.
+    if (!tripleClick || !line.block().text().contains(QChar::LineSeparator))
+        return;
+    line.movePosition(QTextCursor::StartOfLine);
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    setTextCursor(line);
 }
 
 void MemoEdit::finishLoading()
@@ -58,7 +131,7 @@ void MemoEdit::feed(qsizetype count)
     const qsizetype end = linesEnd(count);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(m_text).sliced(m_from, end - m_from).toString());
+    cursor.insertText(groupedLines(end));
     m_from = end;
     document()->setModified(false);
     if (!loading()) {

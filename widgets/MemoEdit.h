@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QMimeData;
+class QMouseEvent;
 class QTimer;
 
 // The multi-line paste field. A memo of many lines is shown at once with its
@@ -11,6 +13,10 @@ class QTimer;
 // the memo takes no typing until it is whole. Meanwhile its whole text is
 // at hand for copying and saving. Showing lines is no edit: the document is
 // left unmodified.
+//
+// The lines of such a memo go into the document in groups, one text block a
+// group, joined by line separators: they show, copy and save as line breaks,
+// and a block costs microseconds to make, a million of them seconds.
 class MemoEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -25,18 +31,39 @@ public:
     void finishLoading();
     // Drops the lines still to come, as a new text replaces them.
     void stopLoading();
-    // The memo's whole text, also while its lines are still arriving.
-    QString wholeText() const { return loading() ? m_text : toPlainText(); }
+    // The memo's whole text, also while its lines are still arriving, its
+    // lines ended by line feeds; unlike toPlainText(), no-break spaces stay.
+    QString wholeText() const;
+    // Text of the document or a selection with its line and paragraph
+    // separators as line feeds.
+    static QString plainText(QString text);
 
+    // Lines a step puts in place, at most; and characters, at most, unless
+    // one line holds more.
     static constexpr qsizetype Step = 20000;
+    static constexpr qsizetype StepChars = 1 << 20;
+    // Lines joined in one block while a long memo arrives; and characters,
+    // at most, unless one line holds more.
+    static constexpr int GroupLines = 32;
+    static constexpr qsizetype GroupChars = 8192;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // Where the text past count more lines from m_from begins.
+    // Where the text past count more lines from m_from begins, or past as
+    // many whole lines as fill StepChars.
     qsizetype linesEnd(qsizetype count) const;
+    // The lines from m_from to end, grouped.
+    QString groupedLines(qsizetype end) const;
     void feed(qsizetype count);
     void setLoading(bool loading);
 
     QTimer *m_feeder;
     QString m_text;
     qsizetype m_from = 0;
+    // When the last double click came: a press soon after is a triple click.
+    quint64 m_doubleClickTime = 0;
 };

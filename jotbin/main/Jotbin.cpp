@@ -480,8 +480,8 @@ bool TJotbin1::copyMemo()
     // The selection as it is (line breaks in it are paragraph separators): a
     // document fragment built from a whole big memo takes seconds.
     const QTextCursor cursor = memo->textCursor();
-    const bool whole = !cursor.hasSelection() ||
-                       IsBlankText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    const bool whole =
+        !cursor.hasSelection() || IsBlankText(MemoEdit::plainText(cursor.selectedText()));
     if (whole)
         memo->selectAll();
     if (whole && memo->loading()) {
