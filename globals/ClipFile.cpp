@@ -44,28 +44,102 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
 
 bool WriteClipFile(const QString &path, const ClipFileContent &content, QString *errorString)
 {
-    QByteArray bytes;
-    for (const QString &field : content.fields)
-        bytes += field.toUtf8() + "\r\n";
-    bytes += MemoFileBytes(content.memoText);
-    return WriteFileAtomically(path, bytes, errorString);
+    return WriteClipFile(
+        path, content.fields, [&content](MemoFileWriter &writer) { writer.add(content.memoText); },
+        errorString);
 }
 
-QByteArray MemoFileBytes(QStringView text)
+bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
+                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *errorString)
 {
-    // The lines as the user sees them, each ended by CR LF: a line break at
-    // the very end starts no line of its own. One pass over the text.
-    if (text.isEmpty())
-        return {};
-    QByteArray utf8 = text.toUtf8();
-    if (!utf8.endsWith('\n'))
-        utf8 += '\n';
-    QByteArray bytes;
-    bytes.reserve(utf8.size() + utf8.count('\n'));
-    for (const char c : std::as_const(utf8)) {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
+    return WriteFileAtomically(
+        path,
+        [&](QIODevice &file) {
+            QByteArray start;
+            for (const QString &field : fields)
+                start += field.toUtf8() + "\r\n";
+            MemoFileWriter writer(&file, start);
+            writeMemo(writer);
+            return writer.finish();
+        },
+        errorString);
+}
+
+namespace {
+
+constexpr qsizetype SendSize = 1 << 20;
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+MemoFileWriter::MemoFileWriter(QIODevice *device, QByteArray start)
+    : m_device(device), m_bytes(std::move(start))
+{
+    m_bytes.reserve(SendSize + m_encoder.requiredSpace(SendSize / 4));
+}
+
+void MemoFileWriter::add(QStringView text)
+{
+    // A quarter of a send at a time: the buffer never grows past its size.
+    constexpr qsizetype Slice = SendSize / 4;
+    while (!text.isEmpty()) {
+        // The encoder keeps the first half of a surrogate pair cut in two
+        // for the next piece.
+        const qsizetype size = std::min(text.size(), Slice);
+        encode(text.first(size));
+        text = text.sliced(size);
+        if (m_bytes.size() >= SendSize)
+            send();
     }
-    return bytes;
+}
+
+void MemoFileWriter::encode(QStringView text)
+{
+    const qsizetype used = m_bytes.size();
+    // Room for the worst case, a line break taking no more than any other
+    // character; what is left over is cut off at the end.
+    m_bytes.resize(used + m_encoder.requiredSpace(text.size()));
+    char *out = m_bytes.data() + used;
+    const char16_t *c = text.utf16();
+    const char16_t *const end = c + text.size();
+    while (c != end) {
+        if (isLineBreak(*c)) {
+            *out++ = '\r';
+            *out++ = '\n';
+            ++c;
+        } else if (*c < 0x80) {
+            // Most text is ASCII: a byte each, without the encoder.
+            *out++ = char(*c++);
+        } else {
+            // Other characters up to the next ASCII one or line break go
+            // through the encoder, which pairs surrogates as QString does.
+            const char16_t *run = c;
+            while (c != end && *c >= 0x80 && !isLineBreak(*c))
+                ++c;
+            out = m_encoder.appendToBuffer(out, QStringView(run, c));
+        }
+    }
+    m_lineOpen = !isLineBreak(end[-1]);
+    m_bytes.truncate(out - m_bytes.constData());
+}
+
+void MemoFileWriter::send()
+{
+    if (!m_failed && m_device->write(m_bytes) != m_bytes.size())
+        m_failed = true;
+    // Emptied, keeping its memory for the next bytes.
+    m_bytes.truncate(0);
+}
+
+bool MemoFileWriter::finish()
+{
+    if (m_lineOpen)
+        m_bytes += "\r\n";
+    m_lineOpen = false;
+    send();
+    return !m_failed;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
+#include <QStringEncoder>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The single-line fields that a clipboard file holds, a line each, before the
@@ -36,6 +39,32 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
 bool WriteClipFile(const QString &path, const ClipFileContent &content,
                    QString *errorString = nullptr);
 
-// The memo's text as file lines: each line as the user sees it, ended by
-// CR LF; a line break at the very end starts no line of its own.
-QByteArray MemoFileBytes(QStringView text);
+// The memo's text as file lines, UTF-8, each line as the user sees it ended
+// by CR LF (a line feed, a line or a paragraph separator ends a line), from
+// pieces of the text in turn, sent to a file a mebibyte at a time: a big memo
+// is never copied whole, and its bytes never take new memory page by page.
+class MemoFileWriter
+{
+public:
+    // Writes to device, first the bytes given.
+    MemoFileWriter(QIODevice *device, QByteArray start);
+    void add(QStringView text);
+    // Ends the last line (a line break at the very end starts no line of its
+    // own) and writes what is left; false if any write failed.
+    bool finish();
+
+private:
+    void encode(QStringView text);
+    void send();
+
+    QIODevice *m_device;
+    QByteArray m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    bool m_lineOpen = false;
+    bool m_failed = false;
+};
+
+// The same, with the memo's lines given to the writer by writeMemo.
+bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
+                   const std::function<void(MemoFileWriter &)> &writeMemo,
+                   QString *errorString = nullptr);

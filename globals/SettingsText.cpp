@@ -255,6 +255,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content, QString
     return WriteFileAtomically(path, content, Platform::FileAccess::KeepExisting, errorString);
 }
 
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         QString *errorString)
+{
+    return Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting,
+                                         errorString);
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString)
 {

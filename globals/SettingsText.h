@@ -89,3 +89,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          QString *errorString = nullptr);
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString = nullptr);
+// The same with the bytes written by write, which returns false when a write
+// fails: a big file need not be held whole.
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         QString *errorString = nullptr);

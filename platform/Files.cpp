@@ -14,6 +14,14 @@ namespace Platform {
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
                          QString *error)
 {
+    return writeFileAtomically(
+        path, [&content](QIODevice &file) { return file.write(content) == content.size(); }, access,
+        error);
+}
+
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         FileAccess access, QString *error)
+{
     // QSaveFile writes through a link to the file it points to: the folder to
     // sync is that file's.
     const QFileInfo info(path);
@@ -41,7 +49,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
     // the mode while the temporary file is still empty.
     if ((access == FileAccess::Private || !existed) && !restrictToUser(file, &reason))
         return fail();
-    if (file.write(content) != content.size())
+    if (!write(file))
         return fail();
     // commit() syncs too but ignores a failure, and would then put a file
     // that may not be on the disk in the old one's place.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -105,6 +106,10 @@ enum class FileAccess {
 // safe from a power cut.
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
                          QString *error = nullptr);
+// The same with the bytes written by write, which returns false when a write
+// fails (the file's errorString() tells why): a big file need not be held whole.
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         FileAccess access, QString *error = nullptr);
 
 // The system's part of writeFileAtomically, on a file open for writing and
 // on the folder of a file: each false, with the reason, on failure.

@@ -76,6 +76,8 @@ class TestSavedFiles : public QObject
 
 private slots:
     void cleanup();
+    void clipFileBytes_data();
+    void clipFileBytes();
     void fileModes_data();
     void fileModes();
     void folderModes_data();
@@ -87,6 +89,50 @@ private slots:
 void TestSavedFiles::cleanup()
 {
     spy = SyncSpy();
+}
+
+void TestSavedFiles::clipFileBytes_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("bytes"); // after the four field lines
+
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("last line without a break") << u"a\nb"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("last line with a break") << u"a\nb\n"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("one empty line") << u"\n"_s << QByteArray("\r\n");
+    QTest::newRow("line and paragraph separators")
+        << u"a\u2028b\u2029c\u2028"_s << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("beyond ASCII") << u"\u00e9\u00a0\u20ac \U0001F600!\n"_s
+                                  << QByteArray(
+                                         "\xc3\xa9\xc2\xa0\xe2\x82\xac \xf0\x9f\x98\x80!\r\n");
+    // Big memos go out in pieces: a pair of surrogates across the edge of
+    // one stays whole, and nothing is lost between them.
+    const qsizetype piece = 1 << 18;
+    QTest::newRow("surrogate pair across pieces")
+        << QString(piece - 1, u'x') + u"\U0001F600"_s
+        << QByteArray(piece - 1, 'x') + "\xf0\x9f\x98\x80\r\n";
+    QString many;
+    QByteArray manyBytes;
+    for (int i = 0; i < 200000; ++i) {
+        many += u"line %1 \u00e9\n"_s.arg(i);
+        manyBytes += "line " + QByteArray::number(i) + " \xc3\xa9\r\n";
+    }
+    QTest::newRow("several mebibytes") << many << manyBytes;
+}
+
+void TestSavedFiles::clipFileBytes()
+{
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"memo.cpb"_s);
+    ClipFileContent content;
+    content.fields = {u"1"_s, {}, u"\u00e9"_s, u"4"_s};
+    content.memoText = memo;
+    QVERIFY(WriteClipFile(path, content));
+    QCOMPARE(readFile(path), "1\r\n\r\n\xc3\xa9\r\n4\r\n" + bytes);
 }
 
 void TestSavedFiles::fileModes_data()

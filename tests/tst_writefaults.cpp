@@ -3,6 +3,7 @@
 // faults are ones root cannot override: a file where the folder should be, an
 // immutable folder, a full file system and a read-only mount. The test runs in
 // a mount namespace of its own, so its mounts never reach the machine.
+#include "globals/ClipFile.h"
 #include "globals/Globals.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ namespace {
 
 const QByteArray OldOptions("10\r\n20\r\n340\r\n483\r\n/old.cpb\r\n\r\n/c\r\n/h/\r\nTRUE\r\n");
 const QByteArray OldColors("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
+const QByteArray OldClip("a\r\nb\r\nc\r\nd\r\nmemo\r\n");
 
 // Fills the file system under folder until no byte more fits.
 void fill(const QString &folder)
@@ -107,6 +109,7 @@ void TestWriteFaults::keepsOldFiles()
 
     writeFile(data + u"/Options.ini"_s, OldOptions);
     writeFile(data + u"/Colors.Ini"_s, OldColors);
+    writeFile(data + u"/notes.cpb"_s, OldClip);
     if (fault == u"immutable"_s) {
         if (!setImmutable(data, true))
             QSKIP("this file system has no immutable flag");
@@ -121,9 +124,15 @@ void TestWriteFaults::keepsOldFiles()
 
     AppGlobals->DataDir = data;
     saveBoth();
+    // A memo of some mebibytes goes out in pieces: a failure on the way
+    // still keeps the old file.
+    ClipFileContent clip;
+    clip.memoText = QString(3 << 20, u'm');
+    QVERIFY(!WriteClipFile(data + u"/notes.cpb"_s, clip));
 
     QCOMPARE(readFile(data + u"/Options.ini"_s), OldOptions);
     QCOMPARE(readFile(data + u"/Colors.Ini"_s), OldColors);
+    QCOMPARE(readFile(data + u"/notes.cpb"_s), OldClip);
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 

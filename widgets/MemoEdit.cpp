@@ -1,5 +1,6 @@
 #include "widgets/MemoEdit.h"
 
+#include "globals/ClipFile.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -75,6 +76,20 @@ QString MemoEdit::plainText(QString text)
 QString MemoEdit::wholeText() const
 {
     return loading() ? m_text : plainText(document()->toRawText());
+}
+
+void MemoEdit::writeText(MemoFileWriter &writer) const
+{
+    if (loading()) {
+        writer.add(m_text);
+        return;
+    }
+    // Block by block: the text of a big memo is not copied whole.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            writer.add(u"\n");
+        writer.add(block.text());
+    }
 }
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class MemoFileWriter;
 class QMimeData;
 class QMouseEvent;
 class QTimer;
@@ -34,6 +35,8 @@ public:
     // The memo's whole text, also while its lines are still arriving, its
     // lines ended by line feeds; unlike toPlainText(), no-break spaces stay.
     QString wholeText() const;
+    // Gives the whole text to writer a piece at a time.
+    void writeText(MemoFileWriter &writer) const;
     // Text of the document or a selection with its line and paragraph
     // separators as line feeds.
     static QString plainText(QString text);

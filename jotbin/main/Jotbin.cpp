@@ -614,7 +614,7 @@ bool TJotbin1::keepUnsavedTyping()
     for (int n = 2; SettingsFilePresent(path); ++n)
         path = stem + QStringLiteral(" (%1).cpb").arg(n);
     QString error;
-    if (WriteClipFile(path, currentContent(), &error)) {
+    if (writeClipFile(path, &error)) {
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
                              tr("The typing not yet saved is kept in \"%1\".").arg(path));
         return true;
@@ -634,6 +634,16 @@ ClipFileContent TJotbin1::currentContent() const
         content.fields[i] = m_lineFields[i]->text();
     content.memoText = m_ui->Memo1->wholeText();
     return content;
+}
+
+bool TJotbin1::writeClipFile(const QString &path, QString *errorString) const
+{
+    std::array<QString, ClipLineFieldCount> fields;
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        fields[i] = m_lineFields[i]->text();
+    return WriteClipFile(
+        path, fields, [this](MemoFileWriter &writer) { m_ui->Memo1->writeText(writer); },
+        errorString);
 }
 
 QString TJotbin1::recoveryPath() const
@@ -684,7 +694,7 @@ bool TJotbin1::restoreRecovery()
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
     QString error;
-    if (!WriteClipFile(fileName, currentContent(), &error)) {
+    if (!writeClipFile(fileName, &error)) {
         Dialogs::showMessage(
             this, QMessageBox::Warning, QApplication::applicationName(),
             tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));

@@ -125,6 +125,8 @@ private:
     void openClipFile(const QString &fileName);
     bool keepUnsavedTyping();
     ClipFileContent currentContent() const;
+    // Writes the fields to a clipboard file, the memo from its own text.
+    bool writeClipFile(const QString &path, QString *errorString) const;
     QString recoveryPath() const;
     void saveRecovery();
     void dropRecovery();
