@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it: build it, install it with apt-get,
-# start the installed jotbin as an ordinary user in the current X session,
-# see its window and its Options.ini in that user's data folder, and remove
-# the package again so that later runs test the built programs.
+# The Debian package as a user meets it: build it, have lintian check it,
+# install it with apt-get, start the installed jotbin as an ordinary user in
+# the current X session, see its window and its Options.ini in that user's
+# data folder, and remove the package again so that later runs test the
+# built programs.
 # Usage: install_test.sh BUILD_DIR SHOTS_FOLDER   (as root; skipped otherwise)
 set -euo pipefail
 build=$1
@@ -41,6 +42,12 @@ trap cleanup EXIT
     fail "cpack could not build the package"
 }
 deb=$(ls "$work"/jotbin_*.deb)
+# Debian's own checker: any error or warning fails; infos are advice only.
+command -v lintian >/dev/null || fail "lintian is missing (tools/setup installs it)"
+lintian --allow-root --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
+    cat "$work/lintian.log" >&2
+    fail "lintian finds errors or warnings in $(basename "$deb")"
+}
 # apt-get resolves the package's dependencies; it reads no standard input.
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" </dev/null >"$work/apt.log" 2>&1 || {
     cat "$work/apt.log" >&2
