@@ -235,8 +235,10 @@ int main(int argc, char **argv)
     Window root = DefaultRootWindow(display);
     Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-    // Pongs come back to the root window as substructure events.
-    XSelectInput(display, root, SubstructureNotifyMask);
+    // Pongs come back to the root window, sent with the substructure masks;
+    // the X server hands them only to a client that also selects the root's
+    // own structure events, so without that no pong is ever seen.
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     XSync(display, False);
 
     const double start = nowMs();

@@ -5,6 +5,57 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// The memo's lines from the bytes after the fields, each followed by a line
+// break: decoded in one piece when all are UTF-8, as each line would be;
+// otherwise line by line, a line that is not UTF-8 read as Windows-1252.
+QString DecodeMemoLines(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        text.clear();
+        for (qsizetype start = 0; start < bytes.size();) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            text += DecodeSettingsText(bytes.sliced(start, end - start));
+            if (end < bytes.size())
+                text += u'\n';
+            start = end + 1;
+        }
+    }
+    // A CR right before an LF belongs to the line end; any other CR stays.
+    QChar *const begin = text.data();
+    QChar *const end = begin + text.size();
+    QChar *out = begin;
+    for (const QChar *c = begin; c != end; ++c) {
+        if (*c != u'\r' || c + 1 == end || c[1] != u'\n')
+            *out++ = *c;
+    }
+    text.truncate(out - begin);
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text += u'\n';
+    return text;
+}
+
+qsizetype LongestLine(QStringView text)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+} // namespace
+
 std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *error)
 {
     const auto fail = [error](ClipFileError why) {
@@ -25,11 +76,11 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
     ClipFileContent content;
     for (QString &field : content.fields)
         field = reader.readTextLine();
-    // One text for the memo, grown in place: a list of a million short
-    // strings costs far more memory than the text, and leaves it behind.
-    while (!reader.atEnd() && !reader.hasError()) {
-        content.memoText += reader.readTextLine();
-        content.memoText += u'\n';
+    const QByteArray memo = reader.readRest();
+    if (!reader.hasError()) {
+        content.memoText = DecodeMemoLines(memo);
+        if (LongestLine(content.memoText) > MaxClipLineLength)
+            return fail(ClipFileError::LineTooLong);
     }
     if (reader.pastLimit() == SettingsReader::Limit::File)
         return fail(ClipFileError::TooLarge);

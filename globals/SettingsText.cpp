@@ -236,6 +236,29 @@ QString SettingsReader::readTextLine()
     return text;
 }
 
+QByteArray SettingsReader::readRest()
+{
+    QByteArray rest;
+    if (m_pastLimit != Limit::None)
+        return rest;
+    // Grown once to the size the file says, not step by step.
+    if (!m_device->isSequential())
+        rest.reserve(m_buffer.size() - m_pos + qMax<qint64>(0, m_device->bytesAvailable()));
+    for (;;) {
+        if (m_pos >= m_buffer.size() && !fill())
+            break;
+        const QByteArrayView chunk(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+        const qsizetype mark = chunk.indexOf(EndOfFileMark);
+        rest += mark < 0 ? chunk : chunk.first(mark);
+        m_pos += mark < 0 ? chunk.size() : mark;
+        if (mark >= 0) {
+            peek(); // notes the end mark
+            break;
+        }
+    }
+    return rest;
+}
+
 bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *errorString)
 {
     return WriteSettingsLines(path, lines, Platform::FileAccess::KeepExisting, errorString);

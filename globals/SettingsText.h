@@ -49,6 +49,9 @@ public:
     // line is read.
     bool readNumberLine(qint32 &value);
     QString readTextLine();
+    // The bytes left up to the end of the file or the end mark, undecoded,
+    // in one piece: for a big rest, far quicker than line by line.
+    QByteArray readRest();
 
 private:
     // The next byte, or -1 at the end of the file.

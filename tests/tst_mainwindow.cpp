@@ -306,6 +306,9 @@ void TestMainWindow::loadClipFile_data()
     QTest::newRow("empty memo lines")
         << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\nx\r\n\r\n")
         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"\nx\n\n"_s;
+    QTest::newRow("memo lines in two encodings")
+        << QByteArray("a\r\nb\r\nc\r\nd\r\ncaf\xe9\r\nna\xc3\xafve\r\n\x80")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"caf\u00e9\nna\u00efve\n\u20ac\n"_s;
     QTest::newRow("no-break space") << QByteArray("a\r\nb\r\nc\r\nd\r\nno\xc2\xa0" "break\r\n")
                                     << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
                                     << u"no\u00a0break\n"_s;
