@@ -14,7 +14,10 @@ QString DecodeMemoLines(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
+    // A byte of UTF-8 gives at most one UTF-16 unit.
+    QString text(bytes.size(), Qt::Uninitialized);
+    Platform::preferLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
     if (utf8.hasError()) {
         text.clear();
         for (qsizetype start = 0; start < bytes.size();) {

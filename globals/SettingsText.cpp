@@ -242,8 +242,10 @@ QByteArray SettingsReader::readRest()
     if (m_pastLimit != Limit::None)
         return rest;
     // Grown once to the size the file says, not step by step.
-    if (!m_device->isSequential())
+    if (!m_device->isSequential()) {
         rest.reserve(m_buffer.size() - m_pos + qMax<qint64>(0, m_device->bytesAvailable()));
+        Platform::preferLargePages(rest.data(), rest.capacity());
+    }
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill())
             break;

@@ -62,6 +62,10 @@ QString startupEntryFileName();
 // Hands heap memory freed by a big job back to the system, where the C
 // library keeps it otherwise.
 void releaseFreedMemory();
+// Asks for a big buffer about to be filled to be backed by large pages where
+// the system offers them: filled page by page, tens of mebibytes take
+// thousands of page faults, which some virtual machines make costly.
+void preferLargePages(void *buffer, qsizetype size);
 // Starts the remover, looked for in the folders in turn and then on the PATH,
 // with the one argument (an argument list, never a command line for a
 // shell). False when it was found nowhere or did not start.

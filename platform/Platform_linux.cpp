@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -514,6 +515,17 @@ bool HeldFolder::remove(const QString &name, QString *error) const
 void releaseFreedMemory()
 {
     ::malloc_trim(0);
+}
+
+void preferLargePages(void *buffer, qsizetype size)
+{
+    // Only whole large pages inside the buffer; a failure changes nothing.
+    constexpr quintptr LargePage = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<quintptr>(buffer);
+    const quintptr first = (begin + LargePage - 1) & ~(LargePage - 1);
+    const quintptr last = (begin + quintptr(size)) & ~(LargePage - 1);
+    if (size > 0 && last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace Platform

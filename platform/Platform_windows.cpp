@@ -339,4 +339,9 @@ void releaseFreedMemory()
     // The Windows heap gives large freed blocks back by itself.
 }
 
+void preferLargePages(void *, qsizetype)
+{
+    // Large pages need a privilege users do not have.
+}
+
 } // namespace Platform
