@@ -41,18 +41,21 @@ Channel::Request requestFor(const CommandLine &line)
 
 // Field number to standard output, from the running Jotbin or, with none
 // running, as the next start would show it. No windowing system is asked for
-// anything: a script reads a field at the cost of a plain program's start.
+// anything, so that a script reads a field at a small multiple of the cost
+// of a plain program's start.
 int printField(int argc, char *argv[], int field)
 {
-    QCoreApplication app(argc, argv);
     QByteArray text;
     SingleInstance running;
     switch (running.send({Channel::Command::Print, field}, &text)) {
     case SingleInstance::Sent::Done:
         break;
-    case SingleInstance::Sent::NotRunning:
+    case SingleInstance::Sent::NotRunning: {
+        // For the program's own path, which its data folder follows.
+        const QCoreApplication app(argc, argv);
         text = NextStartFields(QCoreApplication::applicationFilePath()).field(field).toUtf8();
         break;
+    }
     case SingleInstance::Sent::Refused:
     case SingleInstance::Sent::Failed:
         write(stderr, QStringLiteral("jotbin: %1\n").arg(running.errorString()));
