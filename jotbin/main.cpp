@@ -165,10 +165,14 @@ int main(int argc, char *argv[])
         // Started to hold the clipboard, which X11 empties when its owner
         // ends: the fields as a start fills them, and the window stays in the
         // tray (or, with no tray to come back from, minimised).
-        if (TrayIcon::isAvailable())
+        if (TrayIcon::isAvailable()) {
             Jotbin1->FormShow();
-        else
+        } else {
+            // Shown first: a window minimised before its first show comes up
+            // normal all the same, as the start-up sequence sizes it.
+            Jotbin1->show();
             Jotbin1->showMinimized();
+        }
         Jotbin1->copyField(line.field);
     } else {
         Jotbin1->show();

@@ -4,13 +4,16 @@
 # starts Jotbin in the tray holding the field; with the window hidden in the
 # tray, --copy N puts field N on the clipboard and leaves the window hidden,
 # --print N writes what the running window holds, --toggle twice shows the
-# window and hides it again; a bad field is refused.
-# Usage: cmdline.sh PROGRAM_FOLDER SHOTS_FOLDER
+# window and hides it again; a bad field is refused. Without a tray, --copy
+# with none running starts Jotbin minimised, and --toggle restores and
+# minimises it.
+# Usage: cmdline.sh tray|notray PROGRAM_FOLDER SHOTS_FOLDER
 set -euo pipefail
-programs=$1
-shots=$2
+mode=$1
+programs=$2
+shots=$3
 mkdir -p "$shots"
-name=cmdline
+name=cmdline-$mode
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -46,6 +49,39 @@ stays_hidden() {
     done
 }
 running() { [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]]; }
+
+if [[ $mode == notray ]]; then
+    # The main window, shown or not: the one the window manager manages.
+    main_window() {
+        for w in $(xdotool search --name '^Jotbin - ' 2>/dev/null); do
+            if xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state'; then
+                echo "$w"
+                return
+            fi
+        done
+    }
+    state_is() { [[ $(xprop -id "$(main_window)" WM_STATE 2>/dev/null) == *"window state: $1"* ]]; }
+    "$program" --copy 2 >"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for 'clipboard_is "$work/field2"' || fail "--copy 2 left '$(clipboard)' on the clipboard"
+    wait_for '[[ -n $(main_window) ]]' || fail "no window: $(cat "$work/jotbin.log")"
+    wait_for 'state_is Iconic' || fail "without a tray --copy did not start minimised"
+    sleep 0.5
+    state_is Iconic || fail "the window came up after its start"
+    for _ in 1 2; do
+        timeout 10 "$program" --toggle || fail "--toggle failed"
+        wait_for 'state_is Normal' || fail "--toggle did not restore the window"
+        wait_for '[[ $(xdotool getactivewindow 2>/dev/null) == "$(main_window)" ]]' ||
+            fail "the window restored by --toggle is not active"
+        timeout 10 "$program" --toggle || fail "the second --toggle failed"
+        wait_for 'state_is Iconic' || fail "the second --toggle did not minimise the window"
+    done
+    kill -TERM "$pid"
+    wait_for '! kill -0 $pid 2>/dev/null' || fail "SIGTERM did not end the program"
+    pid=
+    echo "PASS: command line without a tray"
+    exit 0
+fi
 
 # None running: --print reads the file opened last and starts nothing.
 "$program" --print 5 >"$work/printed" || fail "--print 5 with none running failed"
