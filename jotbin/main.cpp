@@ -1,5 +1,8 @@
-// Jotbin's entry: the application, then the main window; the settings dialog
-// and the About window follow when first asked for.
+// Jotbin's entry: the command line first, then, unless a running Jotbin does
+// what it asks, the application and the main window; the settings dialog and
+// the About window follow when first asked for.
+#include "globals/StartFields.h"
+#include "jotbin/CommandLine.h"
 #include "jotbin/about/About.h"
 #include "jotbin/main/Jotbin.h"
 #include "jotbin/main/Pictures.h"
@@ -7,11 +10,107 @@
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/TrayIcon.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+void write(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The request a command of the command line makes of the running Jotbin; a
+// start without one asks it to show its window.
+Channel::Request requestFor(const CommandLine &line)
+{
+    switch (line.action) {
+    case CommandLine::Action::Toggle:
+        return {Channel::Command::Toggle};
+    case CommandLine::Action::Copy:
+        return {Channel::Command::Copy, line.field};
+    case CommandLine::Action::Print:
+        return {Channel::Command::Print, line.field};
+    default:
+        return {Channel::Command::Show};
+    }
+}
+
+// Field number to standard output, from the running Jotbin or, with none
+// running, as the next start would show it. No windowing system is asked for
+// anything, so that a script reads a field at a small multiple of the cost
+// of a plain program's start.
+int printField(int argc, char *argv[], int field)
+{
+    QByteArray text;
+    SingleInstance running;
+    switch (running.send({Channel::Command::Print, field}, &text)) {
+    case SingleInstance::Sent::Done:
+        break;
+    case SingleInstance::Sent::NotRunning: {
+        // For the program's own path, which its data folder follows.
+        const QCoreApplication app(argc, argv);
+        text = NextStartFields(QCoreApplication::applicationFilePath()).field(field).toUtf8();
+        break;
+    }
+    case SingleInstance::Sent::Refused:
+    case SingleInstance::Sent::Failed:
+        write(stderr, QStringLiteral("jotbin: %1\n").arg(running.errorString()));
+        return 1;
+    }
+    // The text as it is, UTF-8: nothing added, so that a script gets the
+    // field exactly.
+    if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()) ||
+        std::fflush(stdout) != 0)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(arguments);
+    const QString usage = CommandLineUsage(arguments.value(0));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        write(stdout, usage);
+        return 0;
+    case CommandLine::Action::Version:
+        write(stdout, VersionText() + u'\n');
+        return 0;
+    case CommandLine::Action::Error:
+        write(stderr, QStringLiteral("jotbin: %1\n%2").arg(line.error, usage));
+        return 2;
+    case CommandLine::Action::Print:
+        return printField(argc, argv, line.field);
+    default:
+        break;
+    }
+
+    // A running Jotbin does what is asked; it is asked before the windowing
+    // system is, which would cost more than the whole request.
+    const Channel::Request request = requestFor(line);
+    {
+        SingleInstance running;
+        switch (running.send(request)) {
+        case SingleInstance::Sent::Done:
+            return 0;
+        case SingleInstance::Sent::NotRunning:
+            break;
+        case SingleInstance::Sent::Refused:
+        case SingleInstance::Sent::Failed:
+            write(stderr, QStringLiteral("jotbin: %1\n").arg(running.errorString()));
+            return 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Jotbin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jotbin"));
@@ -24,8 +123,12 @@ int main(int argc, char *argv[])
     case SingleInstance::Claim::First:
         break;
     case SingleInstance::Claim::Running:
-        // Jotbin runs already: bring its window forward instead.
-        return instance.notifyFirst() ? 0 : 1;
+        // Another start got there first and is still setting up: it is asked
+        // once it listens.
+        if (instance.send(request, nullptr, 5000) == SingleInstance::Sent::Done)
+            return 0;
+        write(stderr, QStringLiteral("jotbin: %1\n").arg(instance.errorString()));
+        return 1;
     case SingleInstance::Claim::Failed:
         Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
                              instance.errorString());
@@ -45,7 +148,11 @@ int main(int argc, char *argv[])
             Jotbin1->listenTo(About1);
         });
     QObject::connect(&instance, &SingleInstance::showRequested, Jotbin1,
-                     &TJotbin1::LMDTrayIcon1Click);
+                     &TJotbin1::showFromOutside);
+    QObject::connect(&instance, &SingleInstance::toggleRequested, Jotbin1,
+                     &TJotbin1::toggleFromOutside);
+    QObject::connect(&instance, &SingleInstance::copyRequested, Jotbin1, &TJotbin1::copyField);
+    instance.setFieldReader([](int field) { return Jotbin1->fieldText(field); });
     // Ended from outside (a session manager, systemctl, Ctrl+C in a terminal):
     // saved as a logout saves, then ended cleanly.
     Platform::onEndRequest(Jotbin1, [] {
@@ -54,7 +161,22 @@ int main(int argc, char *argv[])
         // window's close into a hide.
         QCoreApplication::exit(0);
     });
-    Jotbin1->show();
+    if (line.action == CommandLine::Action::Copy) {
+        // Started to hold the clipboard, which X11 empties when its owner
+        // ends: the fields as a start fills them, and the window stays in the
+        // tray (or, with no tray to come back from, minimised).
+        if (TrayIcon::isAvailable()) {
+            Jotbin1->FormShow();
+        } else {
+            // Shown first: a window minimised before its first show comes up
+            // normal all the same, as the start-up sequence sizes it.
+            Jotbin1->show();
+            Jotbin1->showMinimized();
+        }
+        Jotbin1->copyField(line.field);
+    } else {
+        Jotbin1->show();
+    }
     const int result = app.exec();
     delete About1;
     delete Jotbin1;

@@ -92,6 +92,10 @@ void onEndRequest(QObject *context, std::function<void()> handler);
 bool claimPrivateFolder(const QString &path, QString *error);
 // Whether the folder is there and the user's alone, without changing anything.
 bool isPrivateFolder(const QString &path);
+// Whether the program at the other end of a connected local socket (given by
+// its descriptor) runs as this user: the single-instance channel answers no
+// one else, and talks to no one else's program.
+bool peerIsThisUser(qintptr socket);
 
 // Who may read a file the programs write.
 enum class FileAccess {

@@ -337,6 +337,14 @@ bool isPrivateFolder(const QString &path)
            privateFolderProblem(path, info).isEmpty() && (info.st_mode & 077) == 0;
 }
 
+bool peerIsThisUser(qintptr socket)
+{
+    struct ucred peer;
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
 bool claimPrivateFolder(const QString &path, QString *error)
 {
     const auto fail = [error](const QString &reason) {

@@ -204,6 +204,13 @@ bool isPrivateFolder(const QString &path)
     return !path.isEmpty() && privateFolderProblem(path).isEmpty();
 }
 
+bool peerIsThisUser(qintptr)
+{
+    // The pipe is made with the user's access list alone (QLocalServer's
+    // UserAccessOption): no other account gets as far as connecting.
+    return true;
+}
+
 bool claimPrivateFolder(const QString &path, QString *error)
 {
     try {

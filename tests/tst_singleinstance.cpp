@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,7 +46,9 @@ int probe(int argc, char **argv)
         QTimer::singleShot(20000, &app, &QCoreApplication::quit);
         return app.exec();
     case SingleInstance::Claim::Running:
-        out << "running " << (instance.notifyFirst() ? "notified" : "unanswered") << Qt::endl;
+        out << "running "
+            << (instance.notifyFirst() ? u"notified"_s : u"unanswered "_s + instance.errorString())
+            << Qt::endl;
         return 0;
     case SingleInstance::Claim::Failed:
         out << "failed " << instance.errorString() << Qt::endl;
@@ -95,6 +98,7 @@ private slots:
     void fallback_data();
     void fallback();
     void secondStartFindsFirst();
+    void otherUserIsRefused();
 
 private:
     QProcess *startProbe(const QStringList &arguments, const QString &runtime = QString());
@@ -244,6 +248,32 @@ void TestSingleInstance::secondStartFindsFirst()
     QCOMPARE(QString::fromLocal8Bit(first->readLine()).trimmed(), u"first "_s + lockFolder());
 
     // The same fixed folder: the second start finds the first and asks it.
+    QCOMPARE(runProbe(), u"running notified"_s);
+    QVERIFY(first->waitForFinished(20000));
+    QCOMPARE(QString::fromLocal8Bit(first->readAll()).trimmed(), u"shown"_s);
+    delete first;
+}
+
+void TestSingleInstance::otherUserIsRefused()
+{
+    QProcess *first = startProbe({u"--hold"_s});
+    QVERIFY(first->waitForReadyRead(20000));
+    QCOMPARE(QString::fromLocal8Bit(first->readLine()).trimmed(), u"first "_s + lockFolder());
+
+    // Root gets past the folder's permissions; the first program still
+    // answers no one but its own user.
+    QLocalSocket socket;
+    socket.connectToServer(lockFolder() + u"/jotbin.socket"_s);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(Channel::requestBytes({Channel::Command::Show}));
+    QByteArray reply;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    QCOMPARE(reply, QByteArray("ERR user\n"));
+    QVERIFY(!first->waitForReadyRead(500));
+
+    // Its own user is answered.
     QCOMPARE(runProbe(), u"running notified"_s);
     QVERIFY(first->waitForFinished(20000));
     QCOMPARE(QString::fromLocal8Bit(first->readAll()).trimmed(), u"shown"_s);

@@ -6,6 +6,7 @@
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
 #include "globals/RecoveryFile.h"
+#include "globals/StartFields.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/Pictures.h"
@@ -321,16 +322,19 @@ void TJotbin1::FormShow()
     // The fields are filled once their fonts are set, so that a long memo is
     // laid out once, not again for bold type.
     // Typing that an exit, a kill or a crash left unsaved comes back in place
-    // of the file opened last.
-    bool recovered = false;
-    if (!m_recoveryChecked) {
-        m_recoveryChecked = true;
-        recovered = restoreRecovery();
-    }
-    // Coming back from the tray must not throw away what was typed since the
-    // file was last opened or saved.
-    if (optionsRead && !recovered && (!m_shownBefore || !fieldsModified()))
-        LoadClipFile(AppGlobals->ClipFileName);
+    // of the file opened last, at the first show. Coming back from the tray
+    // must not throw away what was typed since the file was last opened or
+    // saved.
+    const bool reopen = optionsRead && (!m_shownBefore || !fieldsModified());
+    const StartFields start = ReadStartFields(AppGlobals->DataDir, !m_recoveryChecked,
+                                              reopen ? AppGlobals->ClipFileName : QString());
+    m_recoveryChecked = true;
+    if (start.source == StartFields::Source::Recovery)
+        restoreRecovery(start);
+    else if (start.source == StartFields::Source::ClipFile)
+        applyClipFile(start.clipFileName, start.content);
+    else if (reopen)
+        tellRefused(AppGlobals->ClipFileName, start.error, false);
     m_shownBefore = true;
 }
 
@@ -539,8 +543,13 @@ std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, b
 {
     ClipFileError error = ClipFileError::None;
     std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
-    if (content)
-        return content;
+    if (!content)
+        tellRefused(fileName, error, tellUnreadable);
+    return content;
+}
+
+void TJotbin1::tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable)
+{
     QString text;
     if (error == ClipFileError::TooLarge) {
         text = tr("\"%1\" is larger than %2 MiB, the most Jotbin opens. It was not opened.")
@@ -566,7 +575,6 @@ std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, b
             m_refusedFile = fileName;
         Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
     }
-    return std::nullopt;
 }
 
 void TJotbin1::showContent(const ClipFileContent &content)
@@ -648,7 +656,7 @@ bool TJotbin1::writeClipFile(const QString &path, QString *errorString) const
 
 QString TJotbin1::recoveryPath() const
 {
-    return AppGlobals->DataDir + Platform::pathSeparator() + RecoveryFileName;
+    return RecoveryFilePath(AppGlobals->DataDir);
 }
 
 void TJotbin1::saveRecovery()
@@ -670,25 +678,20 @@ void TJotbin1::dropRecovery()
         QFile::remove(recoveryPath());
 }
 
-bool TJotbin1::restoreRecovery()
+void TJotbin1::restoreRecovery(const StartFields &start)
 {
-    // A damaged or partial file is passed over: the file opened last shows.
-    const std::optional<RecoveryContent> content = ReadRecoveryFile(recoveryPath());
-    if (!content)
-        return false;
-    showContent(*content);
+    showContent(start.content);
     // Still unsaved: kept again at exit, and a trip to the tray keeps it.
     for (QLineEdit *field : m_lineFields)
         field->setModified(true);
     m_ui->Memo1->document()->setModified(true);
     m_recoveryTimer->stop();
-    const QString &fileName = content->clipFileName;
+    const QString &fileName = start.clipFileName;
     AppGlobals->ClipFileName = fileName;
     if (!fileName.isEmpty())
         m_caption = fileCaption(fileName);
     m_recovered = true;
     showCaption();
-    return true;
 }
 
 bool TJotbin1::SaveClipFile(const QString &fileName)

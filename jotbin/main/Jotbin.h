@@ -19,6 +19,7 @@ class QLineEdit;
 class TrayIcon;
 class QPlainTextEdit;
 class QTimer;
+struct StartFields;
 
 namespace Ui {
 class TJotbin1;
@@ -119,6 +120,7 @@ private:
     // file that cannot be read is told of only when asked (an Open, not the
     // quiet reopening of the file opened last).
     std::optional<ClipFileContent> readClipFile(const QString &fileName, bool tellUnreadable);
+    void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
     void showContent(const ClipFileContent &content);
     void applyClipFile(const QString &fileName, const ClipFileContent &content);
     // Open, keeping unsaved typing in a file of its own first.
@@ -130,7 +132,7 @@ private:
     QString recoveryPath() const;
     void saveRecovery();
     void dropRecovery();
-    bool restoreRecovery();
+    void restoreRecovery(const StartFields &start);
     void showCaption();
     void saveOptions();
     void keepDamagedSettings(const QString &fileName);

@@ -2,10 +2,16 @@
 
 #include "platform/Platform.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -22,7 +28,11 @@ QString lockFolder()
            QStringLiteral("/jotbin");
 }
 
-const QByteArray ShowRequest("show\n");
+// How long a later start waits to be let in, and between two parts of a
+// reply: the first program answers from its event loop, which nothing of
+// ours holds up for long.
+constexpr int ConnectTimeout = 2000;
+constexpr int AnswerTimeout = 10000;
 
 } // namespace
 
@@ -64,26 +74,167 @@ SingleInstance::Claim SingleInstance::claim()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->listen(m_socketPath);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(ShowRequest))
-                    emit showRequested();
-                socket->disconnectFromServer();
-            });
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            serve(socket);
     });
     return Claim::First;
 }
 
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+
+    // One request, one reply, then the connection closes. A peer that says
+    // nothing, or never takes its reply, is dropped when its time is up:
+    // nothing waits for it, and it holds nothing up.
+    auto *deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    auto answered = std::make_shared<bool>(false);
+    const auto reply = [socket, deadline, answered](const QByteArray &bytes) {
+        *answered = true;
+        socket->write(bytes);
+        // As much as goes at once, without waiting: a short reply is out
+        // even when the request ends the program.
+        socket->flush();
+        socket->disconnectFromServer();
+        deadline->start(ReplyTimeout);
+    };
+    connect(deadline, &QTimer::timeout, socket, [socket, answered, reply] {
+        if (!*answered) {
+            reply(Channel::refusedReply(Channel::RefusedTimeout));
+            return;
+        }
+        socket->abort();
+        socket->deleteLater();
+    });
+
+    if (!Platform::peerIsThisUser(socket->socketDescriptor())) {
+        reply(Channel::refusedReply(Channel::RefusedUser));
+        return;
+    }
+    if (m_connections > MaxConnections) {
+        reply(Channel::refusedReply(Channel::RefusedBusy));
+        return;
+    }
+    deadline->start(RequestTimeout);
+    auto line = std::make_shared<QByteArray>();
+    const auto readRequest = [this, socket, line, answered, reply] {
+        if (*answered)
+            return;
+        // Never more than a request can be: a flood is not read on.
+        *line += socket->read(Channel::MaxRequestSize - line->size());
+        const qsizetype end = line->indexOf('\n');
+        if (end < 0) {
+            if (line->size() >= Channel::MaxRequestSize)
+                reply(Channel::refusedReply(Channel::RefusedSize));
+            return;
+        }
+        // Whatever the request sets off may run an event loop of its own,
+        // in which the peer can go.
+        const QPointer<QLocalSocket> guard(socket);
+        const QByteArray bytes = answer(QByteArrayView(*line).first(end));
+        if (guard)
+            reply(bytes);
+    };
+    connect(socket, &QLocalSocket::readyRead, this, readRequest);
+    if (socket->bytesAvailable() > 0)
+        readRequest();
+}
+
+QByteArray SingleInstance::answer(QByteArrayView line)
+{
+    const Channel::ParsedRequest parsed = Channel::parseRequest(line);
+    if (!parsed.request)
+        return Channel::refusedReply(parsed.refusal);
+    const Channel::Request &request = *parsed.request;
+    // Done before the reply, so that a field copied is on the clipboard once
+    // the later start ends.
+    switch (request.command) {
+    case Channel::Command::Show:
+        emit showRequested();
+        break;
+    case Channel::Command::Toggle:
+        emit toggleRequested();
+        break;
+    case Channel::Command::Copy:
+        emit copyRequested(request.field);
+        break;
+    case Channel::Command::Print:
+        if (!m_fieldReader)
+            return Channel::refusedReply(Channel::RefusedCommand);
+        return Channel::textReply(m_fieldReader(request.field));
+    }
+    return Channel::okReply();
+}
+
+SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByteArray *text,
+                                          int patience)
+{
+    const auto fail = [this](const QString &reason) {
+        m_error = tr("The running Jotbin did not answer: %1").arg(reason);
+        return Sent::Failed;
+    };
+    // A socket in a folder that is not the user's alone could be anyone's.
+    if (!Platform::isPrivateFolder(m_folder))
+        return Sent::NotRunning;
+    QLocalSocket socket;
+    const QDeadlineTimer waited(patience);
+    for (;;) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(ConnectTimeout))
+            break;
+        const QLocalSocket::LocalSocketError error = socket.error();
+        // No socket, or one a program that ended left behind.
+        const bool nobody = error == QLocalSocket::ServerNotFoundError ||
+                            error == QLocalSocket::ConnectionRefusedError;
+        if (!nobody)
+            return fail(socket.errorString());
+        if (waited.hasExpired())
+            return Sent::NotRunning;
+        QThread::msleep(50);
+    }
+    if (!Platform::peerIsThisUser(socket.socketDescriptor()))
+        return fail(tr("it runs as another user."));
+
+    socket.write(Channel::requestBytes(request));
+    QByteArray bytes;
+    // Reads what came, or waits for more; false once nothing more comes.
+    const auto more = [&socket, &bytes] {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(AnswerTimeout))
+            return false;
+        bytes += socket.readAll();
+        return true;
+    };
+    qsizetype lineEnd = -1;
+    while ((lineEnd = bytes.indexOf('\n')) < 0) {
+        if (bytes.size() >= Channel::MaxReplyLineSize || !more())
+            return fail(tr("no reply came."));
+    }
+    const std::optional<Channel::ReplyHead> head =
+        Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
+    if (!head)
+        return fail(tr("its reply was not understood."));
+    if (!head->ok) {
+        m_error = tr("The running Jotbin refused the request (%1).")
+                      .arg(QString::fromLatin1(head->refusal));
+        return Sent::Refused;
+    }
+    if (head->textSize >= 0) {
+        const qsizetype whole = lineEnd + 1 + head->textSize;
+        bytes.reserve(whole);
+        while (bytes.size() < whole) {
+            if (!more())
+                return fail(tr("its reply ended early."));
+        }
+        if (text)
+            *text = bytes.sliced(lineEnd + 1, head->textSize);
+    }
+    return Sent::Done;
+}
+
 bool SingleInstance::notifyFirst()
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write(ShowRequest);
-    const bool written = socket.waitForBytesWritten(2000);
-    socket.waitForDisconnected(2000);
-    return written;
+    return send({Channel::Command::Show}, nullptr, ConnectTimeout) == Sent::Done;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "jotbin/main/Channel.h"
+
 #include <QLockFile>
 #include <QObject>
 
-#include <memory>
+#include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running Jotbin per user. The first program holds a lock in a folder of
-// the user's own and listens there; a later start finds the lock, asks the
-// first one to show its window, and ends.
+// the user's own and listens there; a later start sends it a request (show
+// the window, copy or print a field: Channel.h) and ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,25 +23,52 @@ public:
         Running, // another Jotbin of this user holds the lock
         Failed,  // the lock cannot be taken: errorString() says why
     };
+    enum class Sent {
+        Done,       // the running program did as asked
+        Refused,    // it refused the request: errorString() says why
+        NotRunning, // no Jotbin of this user listens
+        Failed,     // one listens but did not answer: errorString() says why
+    };
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
+    // Sends the request to the running program and waits for its answer; a
+    // printed field's text (UTF-8) goes to text. A program that has just
+    // taken the lock listens a moment later: it is given patience
+    // milliseconds to do so. Needs no application object.
+    Sent send(const Channel::Request &request, QByteArray *text = nullptr, int patience = 0);
     // Asks the first program to show its window; false when it cannot be reached.
     bool notifyFirst();
-    // Why claim() failed, naming the folder of the lock.
+    // How the first program reads a field for a print request.
+    void setFieldReader(std::function<QString(int)> reader) { m_fieldReader = std::move(reader); }
+    // Why claim() or send() failed; claim() names the folder of the lock.
     QString errorString() const { return m_error; }
     // The folder of the lock and the socket.
     QString folder() const { return m_folder; }
 
+    // What the first program allows a connection: to send its request after
+    // connecting, and to take the reply once it is written.
+    static constexpr int RequestTimeout = 2000;
+    static constexpr int ReplyTimeout = 30000;
+    // Connections open at once; more are refused at once.
+    static constexpr int MaxConnections = 8;
+
 signals:
     void showRequested();
+    void toggleRequested();
+    void copyRequested(int field);
 
 private:
+    void serve(QLocalSocket *socket);
+    QByteArray answer(QByteArrayView line);
+
     QString m_folder;
     QString m_socketPath;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
+    std::function<QString(int)> m_fieldReader;
+    int m_connections = 0;
     QString m_error;
 };

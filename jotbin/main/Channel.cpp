@@ -1,0 +1,137 @@
+#include "jotbin/main/Channel.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace Channel {
+
+namespace {
+
+constexpr std::array<std::pair<Command, const char *>, 4> CommandWords{{
+    {Command::Show, "show"},
+    {Command::Toggle, "toggle"},
+    {Command::Copy, "copy"},
+    {Command::Print, "print"},
+}};
+
+bool takesField(Command command)
+{
+    return command == Command::Copy || command == Command::Print;
+}
+
+// Words parted by single blanks; an empty word (two blanks, a blank at
+// either end) is kept, so that the message is refused.
+QList<QByteArrayView> words(QByteArrayView line)
+{
+    QList<QByteArrayView> result;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype blank = line.indexOf(' ', from);
+        if (blank < 0) {
+            result << line.sliced(from);
+            return result;
+        }
+        result << line.sliced(from, blank - from);
+        from = blank + 1;
+    }
+}
+
+// Plain decimal digits only: no sign, no blank, no leading zero but "0".
+std::optional<qsizetype> size(QByteArrayView word)
+{
+    if (word.isEmpty() || word.size() > 10 || (word.size() > 1 && word.front() == '0'))
+        return std::nullopt;
+    qsizetype value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+QByteArray requestBytes(const Request &request)
+{
+    QByteArray bytes(Version);
+    for (const auto &[command, word] : CommandWords) {
+        if (command == request.command)
+            bytes += QByteArray(" ") + word;
+    }
+    if (takesField(request.command))
+        bytes += ' ' + QByteArray::number(request.field);
+    return bytes + '\n';
+}
+
+ParsedRequest parseRequest(QByteArrayView line)
+{
+    const auto refuse = [](const char *reason) {
+        return ParsedRequest{std::nullopt, reason};
+    };
+    const QList<QByteArrayView> parts = words(line);
+    if (parts.first() != QByteArrayView(Version))
+        return refuse(RefusedVersion);
+    if (parts.size() < 2)
+        return refuse(RefusedCommand);
+    const auto known = std::find_if(CommandWords.begin(), CommandWords.end(),
+                                    [&](const auto &entry) { return parts[1] == entry.second; });
+    if (known == CommandWords.end())
+        return refuse(RefusedCommand);
+    Request request;
+    request.command = known->first;
+    if (!takesField(request.command))
+        return parts.size() == 2 ? ParsedRequest{request, {}} : refuse(RefusedArgument);
+    // One digit, 1 to FieldCount.
+    if (parts.size() != 3 || parts[2].size() != 1 || parts[2][0] < '1' ||
+        parts[2][0] > '0' + FieldCount)
+        return refuse(RefusedArgument);
+    request.field = parts[2][0] - '0';
+    return {request, {}};
+}
+
+QByteArray okReply()
+{
+    return QByteArrayLiteral("OK\n");
+}
+
+QByteArray textReply(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > MaxTextSize)
+        return refusedReply(RefusedSize);
+    return "OK " + QByteArray::number(utf8.size()) + '\n' + utf8;
+}
+
+QByteArray refusedReply(QByteArrayView reason)
+{
+    return "ERR " + reason.toByteArray() + '\n';
+}
+
+std::optional<ReplyHead> parseReplyHead(QByteArrayView line)
+{
+    const QList<QByteArrayView> parts = words(line);
+    ReplyHead head;
+    if (parts.size() == 1 && parts[0] == "OK") {
+        head.ok = true;
+        return head;
+    }
+    if (parts.size() == 2 && parts[0] == "OK") {
+        const std::optional<qsizetype> textSize = size(parts[1]);
+        if (!textSize || *textSize > MaxTextSize)
+            return std::nullopt;
+        head.ok = true;
+        head.textSize = *textSize;
+        return head;
+    }
+    if (parts.size() == 2 && parts[0] == "ERR" && !parts[1].isEmpty()) {
+        head.refusal = parts[1].toByteArray();
+        return head;
+    }
+    return std::nullopt;
+}
+
+} // namespace Channel

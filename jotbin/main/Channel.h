@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The messages between a later start of the program and the running one, as
+// docs/channel.md describes them: one request line, one reply, then the
+// running program closes the connection. Qt Core only, so that both ends and
+// the tests share one reading of them.
+namespace Channel {
+
+// The word every request starts with; another version is refused.
+inline constexpr char Version[] = "jotbin/1";
+
+enum class Command { Show, Toggle, Copy, Print };
+
+struct Request
+{
+    Command command = Command::Show;
+    // Copy and Print: the paste field, 1 to FieldCount (the memo last).
+    int field = 0;
+
+    bool operator==(const Request &other) const
+    {
+        return command == other.command && field == other.field;
+    }
+};
+
+inline constexpr int FieldCount = 5;
+// A request line, its line feed included, is never longer: anything longer
+// is no request of ours and is not read on.
+inline constexpr qsizetype MaxRequestSize = 64;
+// A field's text in a reply is never longer (UTF-8 bytes): a clipboard file
+// holds at most 128 MiB, and a client must not be made to take more.
+inline constexpr qsizetype MaxTextSize = 256 * 1024 * 1024;
+// A reply's first line is never longer, its line feed included.
+inline constexpr qsizetype MaxReplyLineSize = 64;
+
+// Why a request is refused: the word after "ERR" in the reply.
+inline constexpr char RefusedVersion[] = "version";
+inline constexpr char RefusedCommand[] = "command";
+inline constexpr char RefusedArgument[] = "argument";
+inline constexpr char RefusedSize[] = "size";
+inline constexpr char RefusedTimeout[] = "timeout";
+inline constexpr char RefusedUser[] = "user";
+inline constexpr char RefusedBusy[] = "busy";
+
+// The request line, its line feed included.
+QByteArray requestBytes(const Request &request);
+
+struct ParsedRequest
+{
+    std::optional<Request> request;
+    // When there is no request: one of the Refused words above.
+    QByteArray refusal;
+};
+// Reads one request line, without its line feed.
+ParsedRequest parseRequest(QByteArrayView line);
+
+// The replies: done; done with a field's text; refused, with the reason.
+QByteArray okReply();
+QByteArray textReply(const QString &text);
+QByteArray refusedReply(QByteArrayView reason);
+
+struct ReplyHead
+{
+    bool ok = false;
+    // The length of the text that follows the line; -1 for a reply without.
+    qsizetype textSize = -1;
+    // Why the request was refused, when it was.
+    QByteArray refusal;
+};
+// Reads a reply's first line, without its line feed; nullopt when it is no
+// reply of this version.
+std::optional<ReplyHead> parseReplyHead(QByteArrayView line);
+
+} // namespace Channel

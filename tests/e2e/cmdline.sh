@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The command line against the real program in an X session with a tray.
+# With no Jotbin running, --print reads the file opened last and --copy
+# starts Jotbin in the tray holding the field; with the window hidden in the
+# tray, --copy N puts field N on the clipboard and leaves the window hidden,
+# --print N writes what the running window holds, --toggle twice shows the
+# window and hides it again; a bad field is refused. Without a tray, --copy
+# with none running starts Jotbin minimised, and --toggle restores and
+# minimises it.
+# Usage: cmdline.sh tray|notray PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+mode=$1
+programs=$2
+shots=$3
+mkdir -p "$shots"
+name=cmdline-$mode
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fresh_programs "$programs" jotbin
+program=$work/app/jotbin
+title='^Jotbin'
+# The fields of the file opened last, as the program reads them.
+printf 'first\r\nsecond field\r\nthird\r\n\r\nmemo line 1\r\nmemo \xc3\xbcn\xc3\xafcode 2\r\n' >"$work/notes.cpb"
+printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/notes.cpb" >"$work/app/Options.ini"
+printf 'memo line 1\nmemo \xc3\xbcn\xc3\xafcode 2\n' >"$work/memo"
+printf 'second field' >"$work/field2"
+: >"$work/field4"
+
+clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+# The clipboard holds exactly the file's bytes.
+clipboard_is() { clipboard >"$work/clipboard" && cmp -s "$work/clipboard" "$1"; }
+hidden() { [[ -z $(visible "$title") ]]; }
+# Stays hidden for a while: a window shown late would be missed at once.
+stays_hidden() {
+    for _ in $(seq 10); do
+        hidden || return 1
+        sleep 0.1
+    done
+}
+running() { [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]]; }
+
+if [[ $mode == notray ]]; then
+    # The main window, shown or not: the one the window manager manages.
+    main_window() {
+        for w in $(xdotool search --name '^Jotbin - ' 2>/dev/null); do
+            if xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state'; then
+                echo "$w"
+                return
+            fi
+        done
+    }
+    state_is() { [[ $(xprop -id "$(main_window)" WM_STATE 2>/dev/null) == *"window state: $1"* ]]; }
+    "$program" --copy 2 >"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for 'clipboard_is "$work/field2"' || fail "--copy 2 left '$(clipboard)' on the clipboard"
+    wait_for '[[ -n $(main_window) ]]' || fail "no window: $(cat "$work/jotbin.log")"
+    wait_for 'state_is Iconic' || fail "without a tray --copy did not start minimised"
+    sleep 0.5
+    state_is Iconic || fail "the window came up after its start"
+    for _ in 1 2; do
+        timeout 10 "$program" --toggle || fail "--toggle failed"
+        wait_for 'state_is Normal' || fail "--toggle did not restore the window"
+        wait_for '[[ $(xdotool getactivewindow 2>/dev/null) == "$(main_window)" ]]' ||
+            fail "the window restored by --toggle is not active"
+        timeout 10 "$program" --toggle || fail "the second --toggle failed"
+        wait_for 'state_is Iconic' || fail "the second --toggle did not minimise the window"
+    done
+    kill -TERM "$pid"
+    wait_for '! kill -0 $pid 2>/dev/null' || fail "SIGTERM did not end the program"
+    pid=
+    echo "PASS: command line without a tray"
+    exit 0
+fi
+
+# None running: --print reads the file opened last and starts nothing.
+"$program" --print 5 >"$work/printed" || fail "--print 5 with none running failed"
+cmp -s "$work/printed" "$work/memo" || fail "--print 5 with none running gave: $(cat "$work/printed")"
+running && fail "--print started something"
+
+# None running: --copy starts Jotbin in the tray, holding the field. Ended
+# and started again, a few times.
+starts=(2 5 2)
+for i in "${!starts[@]}"; do
+    n=${starts[$i]}
+    expected=$work/field2
+    if ((n == 5)); then expected=$work/memo; fi
+    echo -n "before" | xclip -selection clipboard
+    "$program" --copy "$n" >"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for 'clipboard_is "$expected"' || fail "--copy $n with none running left '$(clipboard)' on the clipboard"
+    wait_for running || fail "--copy $n with none running does not listen"
+    stays_hidden || fail "--copy $n with none running showed the window"
+    kill -0 "$pid" || fail "--copy $n with none running ended: $(cat "$work/jotbin.log")"
+    # The last one stays for what follows.
+    ((i < ${#starts[@]} - 1)) || continue
+    kill -TERM "$pid"
+    wait_for '! kill -0 $pid 2>/dev/null' || fail "SIGTERM did not end the program"
+    pid=
+done
+
+# Running, hidden in the tray: --copy N puts field N on the clipboard and the
+# window stays where it is; a few times over.
+for n in 1 2 4 5 2 3; do
+    echo -n "before" | xclip -selection clipboard
+    timeout 10 "$program" --copy "$n" || fail "--copy $n against the running Jotbin failed"
+    case $n in
+    1) printf 'first' >"$work/expected" ;;
+    2) cp "$work/field2" "$work/expected" ;;
+    3) printf 'third' >"$work/expected" ;;
+    4) cp "$work/field4" "$work/expected" ;;
+    5) cp "$work/memo" "$work/expected" ;;
+    esac
+    # Done before the command returns.
+    clipboard_is "$work/expected" || fail "--copy $n left '$(clipboard)' on the clipboard"
+    stays_hidden || fail "--copy $n showed the window"
+done
+timeout 10 "$program" --print 5 >"$work/printed" || fail "--print 5 against the running Jotbin failed"
+cmp -s "$work/printed" "$work/memo" || fail "--print 5 gave: $(cat "$work/printed")"
+
+# A bad field is refused before anything is asked.
+status=0
+"$program" --copy 6 2>"$work/refused" || status=$?
+((status == 2)) || fail "--copy 6 ended with $status, not 2"
+grep -q '^Usage: jotbin' "$work/refused" || fail "--copy 6 gave no usage: $(cat "$work/refused")"
+stays_hidden || fail "a refused command showed the window"
+
+# --toggle twice shows the window, then hides it again; a few times over.
+for round in 1 2 3; do
+    timeout 10 "$program" --toggle || fail "--toggle failed"
+    wait_for '[[ -n $(visible "$title") ]]' || fail "--toggle did not show the window (round $round)"
+    window=$(visible "$title")
+    wait_for '[[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]' ||
+        fail "the window shown by --toggle is not active"
+    if ((round == 1)); then
+        import -window root "$shots/cmdline-toggled.png"
+        # What the running window holds, not what the file says.
+        xdotool key ctrl+a
+        xdotool type --delay 20 "typed now"
+        wait_for '[[ $("$program" --print 1) == "typed now" ]]' ||
+            fail "--print 1 gave '$("$program" --print 1)', not the typing"
+    fi
+    timeout 10 "$program" --toggle || fail "the second --toggle failed"
+    wait_for hidden || fail "the second --toggle did not hide the window (round $round)"
+done
+kill -0 "$pid" || fail "the program ended"
+
+# --show and a plain start bring the window out of the tray.
+for start in --show ""; do
+    timeout 10 "$program" $start || fail "jotbin $start failed"
+    wait_for '[[ -n $(visible "$title") ]]' || fail "jotbin $start did not show the window"
+    xdotool windowactivate --sync "$(visible "$title")"
+    xdotool key alt+F4
+    wait_for hidden || fail "the window did not go to the tray"
+done
+
+timeout 10 "$program" --show
+wait_for '[[ -n $(visible "$title") ]]' || fail "--show did not show the window"
+xdotool windowactivate --sync "$(visible "$title")"
+xdotool key F12
+wait_for '! kill -0 $pid 2>/dev/null' || fail "F12 did not end the program"
+pid=
+echo "PASS: command line"

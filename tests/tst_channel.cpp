@@ -1,0 +1,264 @@
+// The channel between a later start and the running Jotbin: the request
+// lines read as requests or refused with a reason, and the first program
+// answering real connections, one request each, without letting a silent or
+// flooding peer hold it up.
+#include "jotbin/main/Channel.h"
+#include "jotbin/main/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Channel::Command)
+
+namespace {
+
+const QStringList FieldTexts{u"one"_s, QString(), u"tab\there"_s, u"four"_s,
+                             u"memo \u00e9\nline 2\n"_s};
+
+} // namespace
+
+class TestChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parseRequest_data();
+    void parseRequest();
+    void replyHead_data();
+    void replyHead();
+    void exchange_data();
+    void exchange();
+    void requestInParts();
+    void silentPeerHoldsNothingUp();
+
+private:
+    QLocalSocket *connectClient();
+    // Waits for the program to answer and close the connection.
+    QByteArray replyTo(QLocalSocket *client, int timeout = 5000);
+
+    QTemporaryDir m_runtime;
+    std::unique_ptr<SingleInstance> m_instance;
+    QStringList m_done;
+};
+
+void TestChannel::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    m_instance = std::make_unique<SingleInstance>();
+    QCOMPARE(m_instance->claim(), SingleInstance::Claim::First);
+    connect(m_instance.get(), &SingleInstance::showRequested, this,
+            [this] { m_done << u"show"_s; });
+    connect(m_instance.get(), &SingleInstance::toggleRequested, this,
+            [this] { m_done << u"toggle"_s; });
+    connect(m_instance.get(), &SingleInstance::copyRequested, this,
+            [this](int field) { m_done << u"copy %1"_s.arg(field); });
+    m_instance->setFieldReader([](int field) { return FieldTexts.value(field - 1); });
+}
+
+void TestChannel::parseRequest_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<Channel::Command>("command");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("refusal"); // empty: a request
+
+    const auto good = [](const char *line, Channel::Command command, int field = 0) {
+        QTest::newRow(line) << QByteArray(line) << command << field << QByteArray();
+    };
+    const auto bad = [](const char *name, const QByteArray &line, const char *refusal) {
+        QTest::newRow(name) << line << Channel::Command::Show << 0 << QByteArray(refusal);
+    };
+    good("jotbin/1 show", Channel::Command::Show);
+    good("jotbin/1 toggle", Channel::Command::Toggle);
+    good("jotbin/1 copy 1", Channel::Command::Copy, 1);
+    good("jotbin/1 print 5", Channel::Command::Print, 5);
+
+    bad("the old plain show", "show", Channel::RefusedVersion);
+    bad("a later version", "jotbin/2 show", Channel::RefusedVersion);
+    bad("version in capitals", "JOTBIN/1 show", Channel::RefusedVersion);
+    bad("empty", "", Channel::RefusedVersion);
+    bad("no command", "jotbin/1", Channel::RefusedCommand);
+    bad("unknown command", "jotbin/1 quit", Channel::RefusedCommand);
+    bad("command in capitals", "jotbin/1 SHOW", Channel::RefusedCommand);
+    bad("two blanks", "jotbin/1  show", Channel::RefusedCommand);
+    bad("a carriage return", "jotbin/1 show\r", Channel::RefusedCommand);
+    bad("show with a field", "jotbin/1 show 1", Channel::RefusedArgument);
+    bad("copy without a field", "jotbin/1 copy", Channel::RefusedArgument);
+    bad("field 0", "jotbin/1 copy 0", Channel::RefusedArgument);
+    bad("field 6", "jotbin/1 print 6", Channel::RefusedArgument);
+    bad("field 10", "jotbin/1 print 10", Channel::RefusedArgument);
+    bad("field -1", "jotbin/1 print -1", Channel::RefusedArgument);
+    bad("a word after the field", "jotbin/1 copy 2 now", Channel::RefusedArgument);
+    bad("a blank at the end", "jotbin/1 copy 2 ", Channel::RefusedArgument);
+}
+
+void TestChannel::parseRequest()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(Channel::Command, command);
+    QFETCH(int, field);
+    QFETCH(QByteArray, refusal);
+
+    const Channel::ParsedRequest parsed = Channel::parseRequest(line);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!parsed.request);
+        QCOMPARE(parsed.refusal, refusal);
+        return;
+    }
+    QVERIFY2(parsed.request, parsed.refusal.constData());
+    const Channel::Request expected{command, field};
+    QVERIFY(*parsed.request == expected);
+    // What a later start sends is the same line.
+    QCOMPARE(Channel::requestBytes(expected), line + '\n');
+}
+
+void TestChannel::replyHead_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("understood");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qsizetype>("textSize");
+
+    QTest::newRow("done") << QByteArray("OK") << true << true << qsizetype(-1);
+    QTest::newRow("text") << QByteArray("OK 12") << true << true << qsizetype(12);
+    QTest::newRow("empty text") << QByteArray("OK 0") << true << true << qsizetype(0);
+    QTest::newRow("refused") << QByteArray("ERR version") << true << false << qsizetype(-1);
+    QTest::newRow("size with a sign") << QByteArray("OK +5") << false << false << qsizetype(0);
+    QTest::newRow("size with a leading zero")
+        << QByteArray("OK 05") << false << false << qsizetype(0);
+    QTest::newRow("size past the limit")
+        << QByteArray("OK 268435457") << false << false << qsizetype(0);
+    QTest::newRow("something else") << QByteArray("HELLO") << false << false << qsizetype(0);
+}
+
+void TestChannel::replyHead()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, understood);
+    QFETCH(bool, ok);
+    QFETCH(qsizetype, textSize);
+
+    const std::optional<Channel::ReplyHead> head = Channel::parseReplyHead(line);
+    QCOMPARE(bool(head), understood);
+    if (head) {
+        QCOMPARE(head->ok, ok);
+        QCOMPARE(head->textSize, textSize);
+    }
+}
+
+QLocalSocket *TestChannel::connectClient()
+{
+    auto *client = new QLocalSocket(this);
+    client->connectToServer(m_runtime.filePath(u"jotbin.socket"_s));
+    if (!client->waitForConnected(5000))
+        qWarning("not connected: %s", qPrintable(client->errorString()));
+    return client;
+}
+
+QByteArray TestChannel::replyTo(QLocalSocket *client, int timeout)
+{
+    QByteArray reply;
+    const QMetaObject::Connection reading =
+        connect(client, &QLocalSocket::readyRead, this, [&] { reply += client->readAll(); });
+    [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(client->state(), QLocalSocket::UnconnectedState, timeout);
+    }();
+    disconnect(reading);
+    reply += client->readAll();
+    client->deleteLater();
+    return reply;
+}
+
+void TestChannel::exchange_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("done"); // what the program did, if anything
+
+    QTest::newRow("show") << QByteArray("jotbin/1 show\n") << QByteArray("OK\n") << u"show"_s;
+    QTest::newRow("toggle") << QByteArray("jotbin/1 toggle\n") << QByteArray("OK\n") << u"toggle"_s;
+    QTest::newRow("copy") << QByteArray("jotbin/1 copy 2\n") << QByteArray("OK\n") << u"copy 2"_s;
+    QTest::newRow("print a field")
+        << QByteArray("jotbin/1 print 3\n") << QByteArray("OK 8\ntab\there") << QString();
+    QTest::newRow("print an empty field")
+        << QByteArray("jotbin/1 print 2\n") << QByteArray("OK 0\n") << QString();
+    QTest::newRow("print the memo") << QByteArray("jotbin/1 print 5\n")
+                                    << QByteArray("OK 15\nmemo \xc3\xa9\nline 2\n") << QString();
+    QTest::newRow("only the first line is read")
+        << QByteArray("jotbin/1 copy 1\njotbin/1 toggle\n") << QByteArray("OK\n") << u"copy 1"_s;
+    QTest::newRow("a later version")
+        << QByteArray("jotbin/2 show\n") << QByteArray("ERR version\n") << QString();
+    QTest::newRow("unknown command")
+        << QByteArray("jotbin/1 exit\n") << QByteArray("ERR command\n") << QString();
+    QTest::newRow("field out of range")
+        << QByteArray("jotbin/1 copy 6\n") << QByteArray("ERR argument\n") << QString();
+    QTest::newRow("oversized") << QByteArray(100, 'x') << QByteArray("ERR size\n") << QString();
+    QTest::newRow("oversized with a line feed late")
+        << QByteArray("jotbin/1 print 1 ") + QByteArray(60, 'x') + '\n'
+        << QByteArray("ERR size\n") << QString();
+}
+
+void TestChannel::exchange()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, done);
+
+    m_done.clear();
+    QLocalSocket *client = connectClient();
+    client->write(request);
+    // Answered, and the connection closed by the program.
+    QCOMPARE(replyTo(client), reply);
+    QCOMPARE(m_done.join(u", "_s), done);
+}
+
+void TestChannel::requestInParts()
+{
+    // A request may come in parts, as any stream can.
+    m_done.clear();
+    QLocalSocket *client = connectClient();
+    client->write("jotbin/1 co");
+    client->flush();
+    QTest::qWait(200);
+    client->write("py 4\n");
+    QCOMPARE(replyTo(client), QByteArray("OK\n"));
+    QCOMPARE(m_done, QStringList{u"copy 4"_s});
+}
+
+void TestChannel::silentPeerHoldsNothingUp()
+{
+    // A peer that connects and says nothing...
+    QLocalSocket *silent = connectClient();
+    QByteArray silentReply;
+    connect(silent, &QLocalSocket::readyRead, this, [&] { silentReply += silent->readAll(); });
+
+    // ...does not keep others waiting.
+    QElapsedTimer clock;
+    clock.start();
+    QLocalSocket *other = connectClient();
+    other->write("jotbin/1 print 1\n");
+    QCOMPARE(replyTo(other), QByteArray("OK 3\none"));
+    QVERIFY2(clock.elapsed() < SingleInstance::RequestTimeout / 2,
+             qPrintable(QString::number(clock.elapsed())));
+
+    // It is told so once its time is up, and dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(silent->state(), QLocalSocket::UnconnectedState,
+                              SingleInstance::RequestTimeout + 3000);
+    silentReply += silent->readAll();
+    QCOMPARE(silentReply, QByteArray("ERR timeout\n"));
+    QVERIFY(clock.elapsed() >= SingleInstance::RequestTimeout - 100);
+    delete silent;
+}
+
+QTEST_GUILESS_MAIN(TestChannel)
+
+#include "tst_channel.moc"
