@@ -36,6 +36,7 @@
 #include <QSessionManager>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -172,8 +173,11 @@ void TJotbin1::setPictures(QIcon (*picture)(int))
         {m_ui->TUpBtn, 11},  {m_ui->TOpenBtn, 7},  {m_ui->TSaveBtn, 8}, {m_ui->TCutBtn, 0},
         {m_ui->TCopyBtn, 1}, {m_ui->TPasteBtn, 2}, {m_ui->THelpBtn, 4},
     };
-    for (const auto &[button, index] : buttons)
-        button->setIcon(picture(index));
+    // A picture the theme lacks stays as it is.
+    for (const auto &[button, index] : buttons) {
+        if (const QIcon icon = picture(index); !icon.isNull())
+            button->setIcon(icon);
+    }
     const std::pair<QAction *, int> actions[] = {
         {m_ui->OpenClipBoardFile1, 7},
         {m_ui->SaveClipboardFile1, 8},
@@ -186,19 +190,24 @@ void TJotbin1::setPictures(QIcon (*picture)(int))
         {m_ui->HelpwithJotbin1, 4},
         {m_ui->AboutJotbin1, 3},
     };
-    for (const auto &[action, index] : actions)
-        action->setIcon(picture(index));
-    const QIcon toggle = picture(m_togglePicture);
-    m_ui->TTpggleBtn->setIcon(toggle);
-    m_ui->mnuToggle1->setIcon(toggle);
+    for (const auto &[action, index] : actions) {
+        if (const QIcon icon = picture(index); !icon.isNull())
+            action->setIcon(icon);
+    }
+    if (const QIcon toggle = picture(m_togglePicture); !toggle.isNull()) {
+        m_ui->TTpggleBtn->setIcon(toggle);
+        m_ui->mnuToggle1->setIcon(toggle);
+    }
 }
 
 void TJotbin1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The desktop's icon theme is searched once the window is on the screen:
+    // the search takes a while, and our own pictures show meanwhile.
     if (!m_picturesFromTheme) {
         m_picturesFromTheme = true;
-        QTimer::singleShot(0, this, [this] { setPictures(ImageList1); });
+        windowHandle()->installEventFilter(this);
     }
     // Only a real show: the window system's own events come with a minimise
     // and a restore.
@@ -264,6 +273,13 @@ void TJotbin1::applyFieldColors()
 
 bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // After the window is drawn for this exposure.
+        QTimer::singleShot(0, this, [this] { setPictures(ThemePicture); });
+        return false;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
         for (const QAction *action : {m_ui->Cut1, m_ui->Copy1, m_ui->Paste1}) {

@@ -36,6 +36,21 @@ QIcon OwnPicture(int index)
     return QIcon(QString::fromLatin1(pictures[size_t(index)].resource));
 }
 
+QIcon ThemePicture(int index)
+{
+    if (index < 0 || index >= int(pictures.size()))
+        return {};
+    const char *name = pictures[size_t(index)].themeName;
+    // The two green buttons are this program's own look; no theme has them.
+    // Without a desktop's theme Qt falls back on hicolor, which holds the
+    // programs' own icons only: searching it would find nothing, slowly.
+    const QString theme = QIcon::themeName();
+    if (!name || theme.isEmpty() || theme == u"hicolor" ||
+        !QIcon::hasThemeIcon(QString::fromLatin1(name)))
+        return {};
+    return QIcon::fromTheme(QString::fromLatin1(name));
+}
+
 QIcon ImageList1(int index)
 {
     if (index < 0 || index >= int(pictures.size()))

@@ -8,5 +8,8 @@
 QIcon ImageList1(int index);
 // The program's own picture of that index, whatever the theme has.
 QIcon OwnPicture(int index);
+// The desktop's icon theme's picture of that index; none when the theme has
+// no such picture.
+QIcon ThemePicture(int index);
 // The program's own picture, for the window and the tray.
 QIcon ProgramIcon();
