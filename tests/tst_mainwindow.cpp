@@ -13,9 +13,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +54,7 @@ private slots:
     void init();
     void cleanup();
 
+    void desktopThemePictures();
     void wholeFieldRule_data();
     void wholeFieldRule();
     void commandsWithoutFocusedField();
@@ -157,6 +161,36 @@ void TestMainWindow::showWindow()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainWindow::desktopThemePictures()
+{
+    // A desktop theme with one of the pictures: it takes our own one's place
+    // once the window is up; the others stay ours.
+    const QString theme = m_dir.filePath(u"themes/Fixture"_s);
+    QVERIFY(QDir().mkpath(theme + u"/16x16/actions"_s));
+    writeFile(theme + u"/index.theme"_s, "[Icon Theme]\nName=Fixture\nDirectories=16x16/actions\n"
+                                         "\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(theme + u"/16x16/actions/edit-copy.png"_s));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(name);
+    });
+    QIcon::setThemeSearchPaths({m_dir.filePath(u"themes"_s)});
+    QIcon::setThemeName(u"Fixture"_s);
+
+    auto *copy = m_window->findChild<QAbstractButton *>(u"TCopyBtn"_s);
+    auto *cut = m_window->findChild<QAbstractButton *>(u"TCutBtn"_s);
+    QVERIFY(copy && cut);
+    QCOMPARE(copy->icon().name(), QString());
+    showWindow();
+    QTRY_COMPARE(copy->icon().name(), u"edit-copy"_s);
+    QCOMPARE(cut->icon().name(), QString());
+    QVERIFY(!cut->icon().isNull());
 }
 
 void TestMainWindow::wholeFieldRule_data()
@@ -309,9 +343,10 @@ void TestMainWindow::loadClipFile_data()
     QTest::newRow("memo lines in two encodings")
         << QByteArray("a\r\nb\r\nc\r\nd\r\ncaf\xe9\r\nna\xc3\xafve\r\n\x80")
         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"caf\u00e9\nna\u00efve\n\u20ac\n"_s;
-    QTest::newRow("no-break space") << QByteArray("a\r\nb\r\nc\r\nd\r\nno\xc2\xa0" "break\r\n")
-                                    << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
-                                    << u"no\u00a0break\n"_s;
+    QTest::newRow("no-break space")
+        << QByteArray("a\r\nb\r\nc\r\nd\r\nno\xc2\xa0"
+                      "break\r\n")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"no\u00a0break\n"_s;
 }
 
 void TestMainWindow::loadClipFile()
