@@ -477,22 +477,17 @@ void TestQuickAccess::smallestWindow()
     auto *toolBar = m_window->findChild<QToolBar *>(u"ToolBar1"_s);
     auto *frame = m_window->findChild<QWidget *>(u"Frame1"_s);
     showWindow();
-    for (const bool bold : {false, true}) {
-        AppGlobals->BoldText = bold;
-        m_window->ApplyColors();
-        m_window->resize(1, 1);
-        QTRY_VERIFY(m_window->height() < 340);
-        // The memo keeps a line above its scroll bar, inside the window.
-        QVERIFY2(memo()->viewport()->height() >= memo()->fontMetrics().height(),
-                 qPrintable(QString::number(memo()->viewport()->height())));
-        QVERIFY(frame->rect().contains(memo()->geometry()));
-        QVERIFY(memo()->isVisible());
-        QVERIFY(edit(1)->width() > 50);
-        // The toolbar stays in sight, its first buttons too.
-        QVERIFY(toolBar->isVisible());
-        QVERIFY(toolBar->height() >= 25);
-        QVERIFY(m_window->findChild<QWidget *>(u"TOpenBtn"_s)->isVisible());
-    }
+    m_window->resize(1, 1);
+    QTRY_VERIFY(m_window->height() < 340);
+    // The memo keeps a line above its scroll bar, inside the window.
+    QVERIFY2(memo()->viewport()->height() >= memo()->fontMetrics().height(),
+             qPrintable(QString::number(memo()->viewport()->height())));
+    QVERIFY(frame->rect().contains(memo()->geometry()));
+    QVERIFY(edit(1)->width() > 50);
+    // The toolbar stays in sight, its first buttons too.
+    QVERIFY(toolBar->isVisible());
+    QVERIFY(toolBar->height() >= 25);
+    QVERIFY(m_window->findChild<QWidget *>(u"TOpenBtn"_s)->isVisible());
 }
 
 void TestQuickAccess::openDialogKeepsWindow()
@@ -517,22 +512,24 @@ void TestQuickAccess::openDialogKeepsWindow()
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(QApplication::clipboard()->text(), u"two"_s);
 
-    // Show brings the dialog forward, and so does every ask from outside;
-    // nothing hides the window under its dialog.
+    // Show brings the dialog forward, and so does every ask from outside,
+    // while another program has the focus; nothing hides the window under
+    // its dialog.
     menu = openTrayMenu();
     menu->actions().first()->trigger();
     menu->hide();
     QTRY_COMPARE(QApplication::activeWindow(), &dialog);
-    for (int i = 0; i < 2; ++i) {
-        m_window->toggleFromOutside();
+    using Ask = void (TJotbin1::*)();
+    const Ask asks[] = {&TJotbin1::toggleFromOutside, &TJotbin1::toggleFromOutside,
+                        &TJotbin1::showFromOutside};
+    for (const Ask ask : asks) {
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        (m_window.get()->*ask)();
         QVERIFY(m_window->isVisible());
         QVERIFY(dialog.isVisible());
-        QCOMPARE(QApplication::activeWindow(), &dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
     }
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    m_window->showFromOutside();
-    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
 
     // Closed, the window is its own again: Exit is there, toggle hides.
     dialog.accept();

@@ -18,6 +18,7 @@ pid=
 cleanup() {
     if [[ -n $pid ]]; then
         kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -53,12 +54,28 @@ menu_window() {
         fi
     done
 }
+# The icon lies in the tray once the tray has taken it in, a while after start.
+tray_icon() {
+    local id info
+    for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
+        info=$(xwininfo -id "$id")
+        if (($(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") >= width - 120 &&
+            $(awk '/Height:/ {print $2}' <<<"$info") <= 24)); then
+            echo "$id"
+            return
+        fi
+    done
+}
+# At a person's pace: a menu takes the keys a moment after it shows, and a
+# click at once after one closes may not reach the tray icon.
 open_menu() {
     xdotool mousemove $((width - 12)) 12 click 3
     wait_for '[[ -n $(menu_window) ]]' || fail "a right click on the tray icon opened no menu"
+    sleep 0.3
 }
 closed_menu() {
     wait_for '[[ -z $(menu_window) ]]' || fail "the menu stayed open"
+    sleep 0.3
 }
 # Clicks the menu's last item, Exit.
 click_exit() {
@@ -71,11 +88,19 @@ click_exit() {
     h=$(awk '/Height:/ {print $2}' <<<"$geometry")
     xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1
 }
+# xclip stays behind to hand out what it was given until another program
+# takes the clipboard: kept off the script's output, it holds up nobody.
+set_clipboard() {
+    echo -n "$1" | xclip -selection clipboard >/dev/null 2>&1
+}
 clipboard_is() {
     local expected=$1
     wait_for '[[ $(xclip -o -selection clipboard) == "$expected" ]]' ||
         fail "the clipboard holds '$(xclip -o -selection clipboard)', not '$expected'"
 }
+
+wait_for '[[ -n $(tray_icon) ]]' || fail "the icon did not appear in the tray"
+sleep 0.3
 
 # Opened and closed again, a few times.
 for round in 1 2 3; do
@@ -90,7 +115,7 @@ done
 
 # A field chosen by its number, then the memo with the arrow keys: on the
 # clipboard whole, and the window stays in the tray.
-echo -n "before" | xclip -selection clipboard
+set_clipboard before
 open_menu
 xdotool key 2
 closed_menu
@@ -113,16 +138,20 @@ xdotool windowactivate --sync "$(visible "$title")"
 xdotool key ctrl+o
 wait_for '[[ -n $(visible "^Open$") ]]' || fail "Ctrl+O did not open the file dialog"
 dialog=$(visible "^Open$")
-echo -n "before" | xclip -selection clipboard
+set_clipboard before
 open_menu
 import -window root "$shots/traymenu-dialog.png"
 xdotool key 1
 closed_menu
 clipboard_is 'A rather long first field that the menu cuts to size'
+main=$(visible "$title")
+xdotool windowminimize "$main"
+wait_for '[[ -z $(visible "^Open$") ]]' || fail "the dialog was not minimised with its window"
 open_menu
 xdotool key Down Return
 closed_menu
-wait_for '[[ $(xdotool getactivewindow) == "$dialog" ]]' || fail "Show did not bring the dialog forward"
+wait_for '[[ -n $(visible "^Open$") && $(xdotool getactivewindow) == "$dialog" ]]' ||
+    fail "Show did not bring the dialog forward"
 open_menu
 click_exit
 sleep 0.5
