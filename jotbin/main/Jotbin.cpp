@@ -51,8 +51,7 @@ const QString ClipSuffix = QStringLiteral("cpb");
 // Long enough that typing does not write at every key, short enough that a
 // crash a moment later loses nothing.
 constexpr int RecoveryPause = 1500;
-// Room for the memo's first line and its scroll bar at the smallest size,
-// and for the fields beside their labels.
+// The fields' width in the narrowest window.
 constexpr int MinFieldWidth = 100;
 
 // Whether a text shows anything: blanks and control characters alone do not.
@@ -176,8 +175,8 @@ TJotbin1::TJotbin1(QWidget *parent)
     }
 
     connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
-    connect(m_tray->menu(), &QMenu::aboutToShow, this, &TJotbin1::fillTrayMenu);
     connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_tray->menu(), &QMenu::aboutToShow, this, &TJotbin1::fillTrayMenu);
     // Minimised for want of a tray: saved as a hide would save.
     connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
         if (!hidden)
