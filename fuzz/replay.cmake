@@ -18,7 +18,7 @@ ExternalProject_Add(fuzzers
     USES_TERMINAL_BUILD ON
 )
 
-foreach(target fuzz_options fuzz_colors fuzz_lines fuzz_shortcut fuzz_recovery)
+foreach(target fuzz_options fuzz_colors fuzz_lines fuzz_shortcut fuzz_recovery fuzz_recent)
     string(REPLACE "fuzz_" "" corpus ${target})
     add_test(NAME ${target}_replay
         COMMAND ${fuzz_build}/${target} -runs=0 ${CMAKE_SOURCE_DIR}/fuzz/corpus/${corpus})

@@ -11,6 +11,13 @@ static MessageSink messageSink;
 static ColorAnswer colorAnswer;
 static QuestionAnswer questionAnswer;
 
+// Modal to the window it belongs to, not to the whole program: the tray icon
+// (a window of its own) keeps its menu, which brings the dialog forward.
+static void makeModal(QDialog &dialog, QWidget *parent)
+{
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
     if (fileAnswer)
@@ -23,6 +30,7 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     // Saving over a file replaces it without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    makeModal(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -32,10 +40,11 @@ std::optional<QColor> askForColor(QWidget *parent, const QColor &current)
 {
     if (colorAnswer)
         return colorAnswer(current);
-    const QColor chosen = QColorDialog::getColor(current, parent);
-    if (!chosen.isValid())
+    QColorDialog dialog(current, parent);
+    makeModal(dialog, parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return chosen;
+    return dialog.selectedColor();
 }
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -45,6 +54,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    makeModal(box, parent);
     box.exec();
 }
 
@@ -54,6 +64,7 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text)
         return questionAnswer(title, text);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
+    makeModal(box, parent);
     return box.exec() == QMessageBox::Yes;
 }
 

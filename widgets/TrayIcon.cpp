@@ -2,37 +2,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWidget>
 
 static std::optional<bool> availableForTesting;
 
-// The modal dialog that keeps input from window, if one does: one modal to
-// the whole program, or one that belongs to the window.
-static QWidget *blockingDialog(QWidget *window)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == window)
-        return nullptr;
-    if (modal->windowModality() == Qt::ApplicationModal)
-        return modal;
-    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (owner->window() == window)
-            return modal;
-    }
-    return nullptr;
-}
-
 TrayIcon::TrayIcon(QWidget *window)
-    : QObject(window), m_window(window), m_icon(new QSystemTrayIcon(this))
+    : QObject(window), m_window(window), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu)
 {
     m_icon->setObjectName(QStringLiteral("LMDTrayIcon1"));
+    m_menu->setObjectName(QStringLiteral("TrayMenu"));
+    m_icon->setContextMenu(m_menu.get());
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 // The tray lies outside the window's modality: while a dialog
                 // keeps the window from its commands, a click shows the dialog.
-                if (QWidget *dialog = blockingDialog(m_window)) {
+                if (QWidget *dialog = blockingDialog()) {
                     dialog->raise();
                     dialog->activateWindow();
                     return;
@@ -43,6 +31,22 @@ TrayIcon::TrayIcon(QWidget *window)
                     emit doubleClicked();
             });
     window->installEventFilter(this);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+QWidget *TrayIcon::blockingDialog() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_window)
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == m_window)
+            return modal;
+    }
+    return nullptr;
 }
 
 void TrayIcon::setIcon(const QIcon &icon)
@@ -81,4 +85,38 @@ bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QString TrayMenuLabel(int number, QStringView text)
+{
+    constexpr int MaxCharacters = 40;
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        // The text's own direction marks could carry past it onto the
+        // number, or end the isolate below early.
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        shown += c.isSpace() || c.category() == QChar::Other_Control ? QChar(u' ') : c;
+    }
+    shown = shown.simplified();
+
+    // Cut between characters as the user sees them, never inside one.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, shown);
+    int count = 0;
+    qsizetype cut = 0;
+    while (characters.toNextBoundary() != -1) {
+        if (++count == MaxCharacters - 1)
+            cut = characters.position();
+        if (count > MaxCharacters) {
+            shown = shown.left(cut).trimmed() + u'\u2026';
+            break;
+        }
+    }
+    shown.replace(u'&', QStringLiteral("&&"));
+    // A left-to-right mark keeps the number first where the desktop draws
+    // the menu and guesses the direction from the first letter; the text is
+    // isolated, so that its own direction orders it alone.
+    return QStringLiteral("\u200E&%1  \u2068%2\u2069").arg(QString::number(number), shown);
 }

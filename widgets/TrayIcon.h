@@ -3,8 +3,10 @@
 #include <QIcon>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -12,13 +14,15 @@ class QWidget;
 // on: a click or double-click on the icon, and the window's close command
 // turned into a hide while the icon can bring it back. Without a tray (some
 // desktops have none) the close minimises the window instead, so that it can
-// never become unreachable.
+// never become unreachable. The icon's menu (the right button, or the
+// desktop's menu gesture) is left empty for the window to fill when it opens.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 
 public:
     explicit TrayIcon(QWidget *window);
+    ~TrayIcon() override;
 
     void setIcon(const QIcon &icon);
     void setToolTip(const QString &toolTip);
@@ -30,6 +34,11 @@ public:
     static void setAvailableForTesting(std::optional<bool> available);
 
     QSystemTrayIcon *systemTrayIcon() const { return m_icon; }
+    // Filled on its aboutToShow, so that it shows what is current.
+    QMenu *menu() const { return m_menu.get(); }
+    // The modal dialog that keeps input from the window, if one does: one
+    // modal to the whole program, or one that belongs to the window.
+    QWidget *blockingDialog() const;
 
 signals:
     void clicked();
@@ -44,5 +53,14 @@ protected:
 private:
     QWidget *m_window;
     QSystemTrayIcon *m_icon;
+    // A menu is a window of its own, with no widget to own it.
+    std::unique_ptr<QMenu> m_menu;
     bool m_disableCloseButton = true;
 };
+
+// A menu item's text for a numbered piece of text: "1  text" on one line,
+// with the number as its mnemonic. The text's line breaks, tabs and other
+// control characters show as blanks; it is cut to about 40 characters, and
+// an & in it shows as itself. Text running right to left keeps to its own
+// side of the number.
+QString TrayMenuLabel(int number, QStringView text);

@@ -5,6 +5,7 @@
 #include "globals/ClipFile.h"
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
+#include "globals/RecentFiles.h"
 #include "globals/RecoveryFile.h"
 #include "globals/StartFields.h"
 #include "jotbin/about/About.h"
@@ -32,8 +33,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -49,6 +53,29 @@ const QString ClipSuffix = QStringLiteral("cpb");
 // Long enough that typing does not write at every key, short enough that a
 // crash a moment later loses nothing.
 constexpr int RecoveryPause = 1500;
+// The fields' width in the narrowest window.
+constexpr int MinFieldWidth = 100;
+
+// Whether a text shows anything: blanks and control characters alone do not.
+bool holdsText(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return !c.isSpace() && c.category() != QChar::Other_Control;
+    });
+}
+
+// The memo's first line that shows anything.
+QStringView firstLineWithText(QStringView text)
+{
+    while (!text.isEmpty()) {
+        const qsizetype end = text.indexOf(u'\n');
+        const QStringView line = end < 0 ? text : text.left(end);
+        if (holdsText(line))
+            return line;
+        text = end < 0 ? QStringView() : text.mid(end + 1);
+    }
+    return {};
+}
 
 // The caption of a window showing the clipboard file: its name after the
 // last separator.
@@ -107,6 +134,7 @@ TJotbin1::TJotbin1(QWidget *parent)
 
     m_desktopPalette = QGuiApplication::palette().cacheKey();
     applyFieldColors();
+    updateMinimumSize();
 
     // The menu's Cut, Copy and Paste must win inside the fields, which claim
     // those keys for themselves.
@@ -134,9 +162,23 @@ TJotbin1::TJotbin1(QWidget *parent)
     connect(m_ui->THelpBtn, &QAbstractButton::clicked, this, &TJotbin1::THelpBtnClick);
     connect(m_ui->ToolBar1, &AdvToolBar::optionsRequested, this, &TJotbin1::SetOptions1Click);
     connect(m_ui->ToolBar1, &QToolBar::topLevelChanged, this, &TJotbin1::layoutDockPanel);
+    connect(m_ui->File1, &QMenu::aboutToShow, this, &TJotbin1::fillRecentMenu);
+
+    // Ctrl+1 to Ctrl+5 copy a field whole from anywhere in the window, the
+    // focus left where it is; in favorites mode, as the clipboard commands,
+    // they do nothing. A field does not claim these keys for itself.
+    for (int n = 1; n <= ClipLineFieldCount + 1; ++n) {
+        auto *key =
+            new QShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_0 + n)), this);
+        connect(key, &QShortcut::activated, this, [this, n] {
+            if (!FavoritesMode)
+                copyField(n);
+        });
+    }
 
     connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
     connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_tray->menu(), &QMenu::aboutToShow, this, &TJotbin1::fillTrayMenu);
     // Minimised for want of a tray: saved as a hide would save.
     connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
         if (!hidden)
@@ -425,6 +467,18 @@ void TJotbin1::FormResize()
     layoutDockPanel();
 }
 
+void TJotbin1::updateMinimumSize()
+{
+    // FormResize gives the memo the height past 240 and the fields the width
+    // past 130: below that the memo would be gone. The memo keeps a line and
+    // its scroll bar, in its type as it is now (bold is taller).
+    MemoEdit *memo = m_ui->Memo1;
+    const int memoHeight = memo->fontMetrics().lineSpacing() +
+                           memo->horizontalScrollBar()->sizeHint().height() +
+                           2 * memo->frameWidth() + 2 * int(memo->document()->documentMargin());
+    setMinimumSize(130 + MinFieldWidth, 240 + memoHeight);
+}
+
 void TJotbin1::FormClose()
 {
     storeGeometry();
@@ -624,6 +678,7 @@ void TJotbin1::openClipFile(const QString &fileName)
     if (fieldsModified() && !keepUnsavedTyping())
         return;
     applyClipFile(fileName, *content);
+    rememberRecentFile(fileName);
 }
 
 bool TJotbin1::keepUnsavedTyping()
@@ -747,8 +802,10 @@ void TJotbin1::TSaveBtnClick()
     request.folder = AppGlobals->ClipDir;
     request.filter = ClipFilter;
     request.defaultSuffix = ClipSuffix;
-    if (const std::optional<QString> file = Dialogs::askForFile(this, request))
-        SaveClipFile(*file);
+    if (const std::optional<QString> file = Dialogs::askForFile(this, request)) {
+        if (SaveClipFile(*file))
+            rememberRecentFile(*file);
+    }
 }
 
 void TJotbin1::mnuToggle1Click()
@@ -845,6 +902,7 @@ void TJotbin1::ApplyColors()
     // their type.
     for (QWidget *widget : boldTargets())
         SetBoldOnly(widget, g.BoldText);
+    updateMinimumSize();
 }
 
 bool TJotbin1::memoLoading() const
@@ -878,15 +936,119 @@ bool TJotbin1::copyField(int number)
 
 void TJotbin1::showFromOutside()
 {
-    LMDTrayIcon1Click();
+    if (!bringDialogForward())
+        LMDTrayIcon1Click();
 }
 
 void TJotbin1::toggleFromOutside()
 {
+    if (bringDialogForward())
+        return;
     if (isVisible() && !isMinimized() && isActiveWindow())
         close();
     else
-        showFromOutside();
+        LMDTrayIcon1Click();
+}
+
+bool TJotbin1::bringDialogForward()
+{
+    QWidget *dialog = m_tray->blockingDialog();
+    if (!dialog)
+        return false;
+    // A window manager minimises a dialog with the window it belongs to.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
+
+void TJotbin1::fillTrayMenu()
+{
+    QMenu *menu = m_tray->menu();
+    menu->clear();
+    connect(menu->addAction(tr("Show Jotbin")), &QAction::triggered, this,
+            &TJotbin1::showFromOutside);
+    menu->addSeparator();
+    bool anyText = false;
+    for (int n = 1; n <= ClipLineFieldCount + 1; ++n) {
+        const QString text = fieldText(n);
+        const QStringView shown = n > ClipLineFieldCount ? firstLineWithText(text) : text;
+        if (!holdsText(shown))
+            continue;
+        anyText = true;
+        connect(menu->addAction(TrayMenuLabel(n, shown)), &QAction::triggered, this,
+                [this, n] { copyField(n); });
+    }
+    if (!anyText)
+        menu->addAction(tr("(all fields empty)"))->setEnabled(false);
+    menu->addSeparator();
+    // Nothing ends the window under one of its dialogs.
+    QAction *exit = menu->addAction(tr("Exit"));
+    exit->setEnabled(!m_tray->blockingDialog());
+    connect(exit, &QAction::triggered, this, [this] {
+        if (!m_tray->blockingDialog())
+            Exit1Click();
+    });
+}
+
+QString TJotbin1::recentFilesPath() const
+{
+    return AppGlobals->DataDir + Platform::pathSeparator() + RecentFilesFileName;
+}
+
+void TJotbin1::fillRecentMenu()
+{
+    QMenu *menu = m_ui->OpenRecent1;
+    menu->clear();
+    const QStringList files =
+        AppGlobals->DataDir.isEmpty() ? QStringList() : ReadRecentFiles(recentFilesPath());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString path = QDir::toNativeSeparators(file);
+        QString shown = menu->fontMetrics().elidedText(path, Qt::ElideMiddle, 400);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction *item =
+            menu->addAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), shown));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, file] { openRecentFile(file); });
+    }
+    menu->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void TJotbin1::openRecentFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        forgetRecentFile(fileName);
+        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                             tr("\"%1\" is no longer there. It is taken off the recent files.")
+                                 .arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    openClipFile(fileName);
+}
+
+void TJotbin1::rememberRecentFile(const QString &fileName)
+{
+    // A data folder that failed gets nothing written; a list that cannot be
+    // written keeps what it held.
+    if (!QFileInfo(AppGlobals->DataDir).isDir())
+        return;
+    const QStringList before = ReadRecentFiles(recentFilesPath());
+    const QStringList after = WithRecentFile(before, QFileInfo(fileName).absoluteFilePath());
+    if (after != before)
+        WriteRecentFiles(recentFilesPath(), after);
+}
+
+void TJotbin1::forgetRecentFile(const QString &fileName)
+{
+    if (!QFileInfo(AppGlobals->DataDir).isDir())
+        return;
+    const QStringList before = ReadRecentFiles(recentFilesPath());
+    const QStringList after = WithoutRecentFile(before, fileName);
+    if (after != before)
+        WriteRecentFiles(recentFilesPath(), after);
 }
 
 QList<EllipsLabel *> TJotbin1::allLabels() const

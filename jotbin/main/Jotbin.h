@@ -77,8 +77,10 @@ public:
     // Puts paste field number whole on the clipboard, leaving the window and
     // the focus as they are. False for a number out of range.
     bool copyField(int number);
-    // Asked from outside (another start of the program): show the window, or
-    // toggle it between shown and hidden to the tray.
+    // Asked from outside (another start of the program, the tray's menu):
+    // show the window, or toggle it between shown and hidden to the tray.
+    // While a dialog of the window is open, both only bring that dialog
+    // forward: nothing hides the window under it.
     void showFromOutside();
     void toggleFromOutside();
     // The program file the data folders are worked out from; a test may
@@ -116,6 +118,17 @@ protected:
 
 private:
     QWidget *focusedField() const;
+    // Brings forward the dialog that keeps input from the window: false when
+    // none is open.
+    bool bringDialogForward();
+    void fillTrayMenu();
+    void fillRecentMenu();
+    void openRecentFile(const QString &fileName);
+    QString recentFilesPath() const;
+    void rememberRecentFile(const QString &fileName);
+    void forgetRecentFile(const QString &fileName);
+    // The memo and the toolbar must never be squeezed out of sight.
+    void updateMinimumSize();
     // Reads a clipboard file whole, telling the user why one is refused; a
     // file that cannot be read is told of only when asked (an Open, not the
     // quiet reopening of the file opened last).

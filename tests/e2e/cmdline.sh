@@ -95,7 +95,7 @@ for i in "${!starts[@]}"; do
     n=${starts[$i]}
     expected=$work/field2
     if ((n == 5)); then expected=$work/memo; fi
-    echo -n "before" | xclip -selection clipboard
+    echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
     "$program" --copy "$n" >"$work/jotbin.log" 2>&1 &
     pid=$!
     wait_for 'clipboard_is "$expected"' || fail "--copy $n with none running left '$(clipboard)' on the clipboard"
@@ -112,7 +112,7 @@ done
 # Running, hidden in the tray: --copy N puts field N on the clipboard and the
 # window stays where it is; a few times over.
 for n in 1 2 4 5 2 3; do
-    echo -n "before" | xclip -selection clipboard
+    echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
     timeout 10 "$program" --copy "$n" || fail "--copy $n against the running Jotbin failed"
     case $n in
     1) printf 'first' >"$work/expected" ;;

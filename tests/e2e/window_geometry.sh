@@ -117,13 +117,13 @@ drop_down_height() {
 
 # Several starts: the frame stands where Options.ini says, and Options.ini
 # keeps its geometry.
-printf '300\r\n300\r\n200\r\n400\r\n\r\n\r\n\r\n\r\nFALSE\r\n' >"$options"
+printf '300\r\n300\r\n300\r\n400\r\n\r\n\r\n\r\n\r\nFALSE\r\n' >"$options"
 for cycle in 1 2 3 4 5; do
     start
     expect_frame "$(visible "$main")" "300 300" "start $cycle"
     [[ $cycle == 1 ]] && import -window root "$shots/$name-started.png"
     leave
-    [[ $(saved_geometry) == "300 300 200 400" ]] ||
+    [[ $(saved_geometry) == "300 300 300 400" ]] ||
         fail "start $cycle saved the geometry $(saved_geometry)"
     if [[ $cycle == 1 ]]; then
         saved=$(cat "$options")

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The tray icon's menu, used with the mouse and the keys as a person would:
+# a right click opens it, again and again; a field chosen from it lands on
+# the clipboard while the window stays in the tray. While a dialog of the
+# window is open, the menu still copies, Show brings the dialog forward and
+# Exit ends nothing; with the dialog closed, Exit ends the program.
+# Usage: tray_menu.sh PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+programs=$1
+shots=$2
+mkdir -p "$shots"
+name=traymenu
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fresh_programs "$programs" jotbin
+
+# Fields worth a look in the menu: long, with an &, with tabs, one empty, and
+# a memo whose first line with text runs right to left.
+fields=$work/fields.cpb
+printf '%s\r\n' 'A rather long first field that the menu cuts to size' 'second & field' \
+    $'tab\tseparated\tcolumns' '' '' 'שלום עולם 123' 'memo line 3' >"$fields"
+printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$fields" >"$work/app/Options.ini"
+
+"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
+pid=$!
+title='^Jotbin - fields.cpb$'
+wait_for '[[ -n $(visible "$title") ]]' || fail "the main window did not appear"
+xdotool windowactivate --sync "$(visible "$title")"
+xdotool key alt+F4
+wait_for '[[ -z $(visible "$title") ]]' || fail "the window did not go to the tray"
+
+# The tray lies at the right end of the top edge; its menu is a window of the
+# program's own that no window manager frames.
+width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+menu_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
+        if [[ $(xwininfo -id "$id") == *"Override Redirect State: yes"* ]] &&
+            (($(xwininfo -id "$id" | awk '/Height:/ {print $2}') > 40)); then
+            echo "$id"
+            return
+        fi
+    done
+}
+# The icon lies in the tray once the tray has taken it in, a while after start.
+tray_icon() {
+    local id info
+    for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
+        info=$(xwininfo -id "$id")
+        if (($(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") >= width - 120 &&
+            $(awk '/Height:/ {print $2}' <<<"$info") <= 24)); then
+            echo "$id"
+            return
+        fi
+    done
+}
+# At a person's pace: a menu takes the keys a moment after it shows, and a
+# click at once after one closes may not reach the tray icon.
+open_menu() {
+    xdotool mousemove $((width - 12)) 12 click 3
+    wait_for '[[ -n $(menu_window) ]]' || fail "a right click on the tray icon opened no menu"
+    sleep 0.3
+}
+closed_menu() {
+    wait_for '[[ -z $(menu_window) ]]' || fail "the menu stayed open"
+    sleep 0.3
+}
+# Clicks the menu's last item, Exit.
+click_exit() {
+    local geometry
+    geometry=$(xwininfo -id "$(menu_window)")
+    local x y w h
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    w=$(awk '/Width:/ {print $2}' <<<"$geometry")
+    h=$(awk '/Height:/ {print $2}' <<<"$geometry")
+    xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1
+}
+# xclip stays behind to hand out what it was given until another program
+# takes the clipboard: kept off the script's output, it holds up nobody.
+set_clipboard() {
+    echo -n "$1" | xclip -selection clipboard >/dev/null 2>&1
+}
+clipboard_is() {
+    local expected=$1
+    wait_for '[[ $(xclip -o -selection clipboard) == "$expected" ]]' ||
+        fail "the clipboard holds '$(xclip -o -selection clipboard)', not '$expected'"
+}
+
+wait_for '[[ -n $(tray_icon) ]]' || fail "the icon did not appear in the tray"
+sleep 0.3
+
+# Opened and closed again, a few times.
+for round in 1 2 3; do
+    open_menu
+    if [[ $round == 1 ]]; then
+        import -window root "$shots/traymenu-open.png"
+    fi
+    xdotool key Escape
+    closed_menu
+    [[ -z $(visible "$title") ]] || fail "opening the menu showed the window"
+done
+
+# A field chosen by its number, then the memo with the arrow keys: on the
+# clipboard whole, and the window stays in the tray.
+set_clipboard before
+open_menu
+xdotool key 2
+closed_menu
+clipboard_is 'second & field'
+open_menu
+xdotool key Down Down Down Down Down Return
+closed_menu
+xclip -o -selection clipboard >"$work/copied"
+printf '\nשלום עולם 123\nmemo line 3\n' >"$work/expected"
+cmp -s "$work/copied" "$work/expected" || fail "the memo was copied as '$(cat "$work/copied")'"
+sleep 0.5
+[[ -z $(visible "$title") ]] || fail "copying from the menu showed the window"
+
+# Show Jotbin, then a dialog of the window: Show brings the dialog forward,
+# the fields still copy, Exit ends nothing.
+open_menu
+xdotool key Down Return
+wait_for '[[ -n $(visible "$title") ]]' || fail "Show Jotbin did not show the window"
+xdotool windowactivate --sync "$(visible "$title")"
+xdotool key ctrl+o
+wait_for '[[ -n $(visible "^Open$") ]]' || fail "Ctrl+O did not open the file dialog"
+dialog=$(visible "^Open$")
+set_clipboard before
+open_menu
+import -window root "$shots/traymenu-dialog.png"
+xdotool key 1
+closed_menu
+clipboard_is 'A rather long first field that the menu cuts to size'
+main=$(visible "$title")
+xdotool windowminimize "$main"
+wait_for '[[ -z $(visible "^Open$") ]]' || fail "the dialog was not minimised with its window"
+open_menu
+xdotool key Down Return
+closed_menu
+wait_for '[[ -n $(visible "^Open$") && $(xdotool getactivewindow) == "$dialog" ]]' ||
+    fail "Show did not bring the dialog forward"
+open_menu
+click_exit
+sleep 0.5
+kill -0 "$pid" || fail "Exit ended the program under an open dialog"
+[[ -n $(visible "^Open$") && -n $(visible "$title") ]] || fail "the dialog or the window went away"
+[[ -n $(menu_window) ]] || fail "the disabled Exit closed the menu"
+xdotool key Escape
+closed_menu
+xdotool windowactivate --sync "$dialog"
+xdotool key Escape
+wait_for '[[ -z $(visible "^Open$") ]]' || fail "the file dialog did not close"
+
+# Without a dialog, Exit from the menu ends the program.
+open_menu
+click_exit
+wait_for '! kill -0 $pid 2>/dev/null' || fail "Exit in the tray menu did not end the program"
+wait "$pid" || fail "the program ended with an error"
+pid=
+echo "PASS: tray menu"
