@@ -944,7 +944,10 @@ void TJotbin1::toggleFromOutside()
 {
     if (bringDialogForward())
         return;
-    if (isVisible() && !isMinimized() && isActiveWindow())
+    // Qt keeps a window hidden with the focus as the focus window and gives
+    // no activation when it shows again: the focus window tells too.
+    const bool active = isActiveWindow() || QGuiApplication::focusWindow() == windowHandle();
+    if (isVisible() && !isMinimized() && active)
         close();
     else
         LMDTrayIcon1Click();

@@ -150,6 +150,9 @@ for round in 1 2 3; do
         wait_for '[[ $("$program" --print 1) == "typed now" ]]' ||
             fail "--print 1 gave '$("$program" --print 1)', not the typing"
     fi
+    # At a person's pace: the window manager calls the window active a
+    # moment before the program has heard of its focus.
+    sleep 0.5
     timeout 10 "$program" --toggle || fail "the second --toggle failed"
     wait_for hidden || fail "the second --toggle did not hide the window (round $round)"
 done
