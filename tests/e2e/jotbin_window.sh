@@ -12,15 +12,7 @@ name=$mode
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n $pid ]]; then
-        kill "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_work
 
 
 # The data folder is the program's own folder: run a copy in a fresh one,

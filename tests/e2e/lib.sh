@@ -39,3 +39,19 @@ fresh_programs() {
     export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
     unset QT_QPA_PLATFORM
 }
+
+# A fresh work folder for the script, removed when it ends, after the program
+# started last (its process number in `pid`, when set) has ended: a program
+# still writing there would keep the folder from going.
+start_work() {
+    work=$(mktemp -d)
+    pid=
+    trap end_work EXIT
+}
+end_work() {
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}

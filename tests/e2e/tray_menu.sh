@@ -13,16 +13,7 @@ name=traymenu
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n $pid ]]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_work
 
 fresh_programs "$programs" jotbin
 

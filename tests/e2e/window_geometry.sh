@@ -16,15 +16,7 @@ name=geometry
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n $pid ]]; then
-        kill "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_work
 
 fresh_programs "$programs" jotbin
 options=$work/app/Options.ini
