@@ -1,6 +1,7 @@
 // The raw line reader on any bytes: every line it gives can be written and
 // read back unchanged, and reading numbers always moves on and ends.
 #include "fuzz/FuzzCheck.h"
+#include "globals/ClipFile.h"
 #include "globals/SettingsText.h"
 
 #include <QBuffer>
@@ -32,6 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!expected.isEmpty() && expected.first().startsWith(QChar(0xFEFF)))
         expected.first().remove(0, 1);
     FUZZ_CHECK(readLines(written) == expected);
+
+    // The memo after four field lines, read in one piece, is what reading it
+    // line by line gives.
+    {
+        QByteArray lineCopy = bytes;
+        QBuffer lineBuffer(&lineCopy);
+        lineBuffer.open(QIODevice::ReadOnly);
+        SettingsReader byLine(&lineBuffer);
+        QByteArray restCopy = bytes;
+        QBuffer restBuffer(&restCopy);
+        restBuffer.open(QIODevice::ReadOnly);
+        SettingsReader inOne(&restBuffer);
+        for (int field = 0; field < 4; ++field)
+            FUZZ_CHECK(byLine.readTextLine() == inOne.readTextLine());
+        QString memo;
+        while (!byLine.atEnd())
+            memo += byLine.readTextLine() + u'\n';
+        FUZZ_CHECK(DecodeMemoLines(inOne.readRest()) == memo);
+    }
 
     QByteArray copy = bytes;
     QBuffer buffer(&copy);

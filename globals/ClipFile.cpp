@@ -5,13 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The memo's lines from the bytes after the fields, each followed by a line
-// break: decoded in one piece when all are UTF-8, as each line would be;
-// otherwise line by line, a line that is not UTF-8 read as Windows-1252.
 QString DecodeMemoLines(QByteArrayView bytes)
 {
+    // In one piece when all of it is UTF-8, as each line would be.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     // A byte of UTF-8 gives at most one UTF-16 unit.
@@ -43,6 +39,8 @@ QString DecodeMemoLines(QByteArrayView bytes)
         text += u'\n';
     return text;
 }
+
+namespace {
 
 qsizetype LongestLine(QStringView text)
 {

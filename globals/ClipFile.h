@@ -39,6 +39,12 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
 bool WriteClipFile(const QString &path, const ClipFileContent &content,
                    QString *errorString = nullptr);
 
+// The memo's lines from the bytes that follow the fields up to the end mark,
+// each followed by a line break: decoded as the settings reader decodes each
+// line (UTF-8, or Windows-1252 for a line that is not), a CR before an LF
+// taken for part of the line end.
+QString DecodeMemoLines(QByteArrayView bytes);
+
 // The memo's text as file lines, UTF-8, each line as the user sees it ended
 // by CR LF (a line feed, a line or a paragraph separator ends a line), from
 // pieces of the text in turn, sent to a file a mebibyte at a time: a big memo
