@@ -13,6 +13,9 @@
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 
 #include <cstdio>
 
@@ -69,6 +72,53 @@ int printField(int argc, char *argv[], int field)
     return 0;
 }
 
+// Set in the environment of the Jotbin that --copy starts, which keeps the
+// clipboard; the command itself returns once that Jotbin holds the field.
+constexpr char KeeperVariable[] = "JOTBIN_CLIPBOARD_KEEPER";
+
+// With none running: starts Jotbin in the tray to hold the field, and
+// returns once it does, as --copy returns against a running Jotbin.
+int startKeeper(int argc, char *argv[], int field)
+{
+    const QCoreApplication app(argc, argv);
+    QProcess keeper;
+    keeper.setProgram(QCoreApplication::applicationFilePath());
+    keeper.setArguments({QStringLiteral("--copy"), QString::number(field)});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KeeperVariable), QStringLiteral("1"));
+    keeper.setProcessEnvironment(environment);
+    // Nothing of the caller's held open: a script reading this command's
+    // output would wait for the keeper too.
+    keeper.setStandardInputFile(QProcess::nullDevice());
+    keeper.setStandardOutputFile(QProcess::nullDevice());
+    keeper.setStandardErrorFile(QProcess::nullDevice());
+    if (!keeper.startDetached()) {
+        write(
+            stderr,
+            QStringLiteral("jotbin: Jotbin could not be started: %1\n").arg(keeper.errorString()));
+        return 1;
+    }
+    QDeadlineTimer deadline(10000);
+    QString error = QStringLiteral("the started Jotbin did not answer");
+    while (!deadline.hasExpired()) {
+        SingleInstance running;
+        switch (running.send({Channel::Command::Copy, field})) {
+        case SingleInstance::Sent::Done:
+            return 0;
+        case SingleInstance::Sent::NotRunning:
+            QThread::msleep(50);
+            continue;
+        case SingleInstance::Sent::Refused:
+        case SingleInstance::Sent::Failed:
+            error = running.errorString();
+            break;
+        }
+        break;
+    }
+    write(stderr, QStringLiteral("jotbin: %1\n").arg(error));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +160,10 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+    if (line.action == CommandLine::Action::Copy && !qEnvironmentVariableIsSet(KeeperVariable))
+        return startKeeper(argc, argv, line.field);
+    // Not handed on to what Jotbin starts in turn.
+    qunsetenv(KeeperVariable);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Jotbin"));

@@ -41,6 +41,8 @@ stays_hidden() {
     done
 }
 running() { [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]]; }
+# The Jotbin that --copy started to keep the clipboard.
+keeper() { pgrep -f -n "^$program --copy"; }
 
 if [[ $mode == notray ]]; then
     # The main window, shown or not: the one the window manager manages.
@@ -53,8 +55,10 @@ if [[ $mode == notray ]]; then
         done
     }
     state_is() { [[ $(xprop -id "$(main_window)" WM_STATE 2>/dev/null) == *"window state: $1"* ]]; }
-    "$program" --copy 2 >"$work/jotbin.log" 2>&1 &
-    pid=$!
+    # It returns once the Jotbin it starts holds the field.
+    timeout 15 "$program" --copy 2 >"$work/jotbin.log" 2>&1 || fail "--copy 2 with none running failed: $(cat "$work/jotbin.log")"
+    pid=$(keeper)
+    [[ -n $pid ]] || fail "--copy 2 with none running left no Jotbin running"
     wait_for 'clipboard_is "$work/field2"' || fail "--copy 2 left '$(clipboard)' on the clipboard"
     wait_for '[[ -n $(main_window) ]]' || fail "no window: $(cat "$work/jotbin.log")"
     wait_for 'state_is Iconic' || fail "without a tray --copy did not start minimised"
@@ -88,12 +92,15 @@ for i in "${!starts[@]}"; do
     expected=$work/field2
     if ((n == 5)); then expected=$work/memo; fi
     echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
-    "$program" --copy "$n" >"$work/jotbin.log" 2>&1 &
-    pid=$!
-    wait_for 'clipboard_is "$expected"' || fail "--copy $n with none running left '$(clipboard)' on the clipboard"
-    wait_for running || fail "--copy $n with none running does not listen"
+    # It returns, with the field on the clipboard, once the Jotbin it
+    # starts holds it; the output of the command is not held open.
+    out=$(timeout 15 "$program" --copy "$n" 2>&1) || fail "--copy $n with none running failed: $out"
+    clipboard_is "$expected" || fail "--copy $n with none running left '$(clipboard)' on the clipboard"
+    running || fail "--copy $n with none running does not listen"
+    pid=$(keeper)
+    [[ -n $pid ]] || fail "--copy $n with none running left no Jotbin running"
     stays_hidden || fail "--copy $n with none running showed the window"
-    kill -0 "$pid" || fail "--copy $n with none running ended: $(cat "$work/jotbin.log")"
+    kill -0 "$pid" || fail "--copy $n with none running ended"
     # The last one stays for what follows.
     ((i < ${#starts[@]} - 1)) || continue
     kill -TERM "$pid"
