@@ -64,6 +64,9 @@ void TestFramePosition::placesTheFrame()
         place();
     else if (moment == u"show event"_s)
         window.atShow = place;
+    else if (moment == u"hidden"_s)
+        // A trip to the tray: placed again where it stood.
+        place();
     else
         PlaceWindow(&window, QPoint(100, 100), QSize(200, 100));
     window.show();
@@ -72,6 +75,10 @@ void TestFramePosition::placesTheFrame()
     QTRY_VERIFY(window.frameGeometry() != window.geometry());
     if (moment == u"hidden"_s) {
         window.hide();
+        // As on a trip to the tray: the window manager has let go of the
+        // window before it is placed again. Placed at once, a busy window
+        // manager still handling the unmap may frame it at the old offset.
+        QTest::qWait(300);
         place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
