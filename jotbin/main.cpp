@@ -26,6 +26,13 @@ void write(FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Says on standard error why the command failed; the exit status to give.
+int fail(const QString &why)
+{
+    write(stderr, QStringLiteral("jotbin: %1\n").arg(why));
+    return 1;
+}
+
 // The request a command of the command line makes of the running Jotbin; a
 // start without one asks it to show its window.
 Channel::Request requestFor(const CommandLine &line)
@@ -61,8 +68,7 @@ int printField(int argc, char *argv[], int field)
     }
     case SingleInstance::Sent::Refused:
     case SingleInstance::Sent::Failed:
-        write(stderr, QStringLiteral("jotbin: %1\n").arg(running.errorString()));
-        return 1;
+        return fail(running.errorString());
     }
     // The text as it is, UTF-8: nothing added, so that a script gets the
     // field exactly.
@@ -92,31 +98,20 @@ int startKeeper(int argc, char *argv[], int field)
     keeper.setStandardInputFile(QProcess::nullDevice());
     keeper.setStandardOutputFile(QProcess::nullDevice());
     keeper.setStandardErrorFile(QProcess::nullDevice());
-    if (!keeper.startDetached()) {
-        write(
-            stderr,
-            QStringLiteral("jotbin: Jotbin could not be started: %1\n").arg(keeper.errorString()));
-        return 1;
-    }
-    QDeadlineTimer deadline(10000);
+    if (!keeper.startDetached())
+        return fail(QStringLiteral("Jotbin could not be started: %1").arg(keeper.errorString()));
     QString error = QStringLiteral("the started Jotbin did not answer");
-    while (!deadline.hasExpired()) {
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
         SingleInstance running;
-        switch (running.send({Channel::Command::Copy, field})) {
-        case SingleInstance::Sent::Done:
+        const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field});
+        if (sent == SingleInstance::Sent::Done)
             return 0;
-        case SingleInstance::Sent::NotRunning:
-            QThread::msleep(50);
-            continue;
-        case SingleInstance::Sent::Refused:
-        case SingleInstance::Sent::Failed:
+        if (sent != SingleInstance::Sent::NotRunning) {
             error = running.errorString();
             break;
         }
-        break;
     }
-    write(stderr, QStringLiteral("jotbin: %1\n").arg(error));
-    return 1;
+    return fail(error);
 }
 
 } // namespace
@@ -156,8 +151,7 @@ int main(int argc, char *argv[])
             break;
         case SingleInstance::Sent::Refused:
         case SingleInstance::Sent::Failed:
-            write(stderr, QStringLiteral("jotbin: %1\n").arg(running.errorString()));
-            return 1;
+            return fail(running.errorString());
         }
     }
     if (line.action == CommandLine::Action::Copy && !qEnvironmentVariableIsSet(KeeperVariable))
@@ -181,8 +175,7 @@ int main(int argc, char *argv[])
         // once it listens.
         if (instance.send(request, nullptr, 5000) == SingleInstance::Sent::Done)
             return 0;
-        write(stderr, QStringLiteral("jotbin: %1\n").arg(instance.errorString()));
-        return 1;
+        return fail(instance.errorString());
     case SingleInstance::Claim::Failed:
         Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
                              instance.errorString());

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/MainWindowFixture.h"
 #include "tests/TestFiles.h"
 #include <QToolBar>
 
@@ -103,7 +104,7 @@ private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
     QPlainTextEdit *memo() const { return m_window->findChild<QPlainTextEdit *>(u"Memo1"_s); }
     QWidget *field(const QString &name) const { return m_window->findChild<QWidget *>(name); }
-    QString appDir() const { return m_dir.filePath(u"app"_s); }
+    QString appDir() const { return FixtureAppDir(m_dir); }
     QString optionsPath() const { return appDir() + u"/Options.ini"_s; }
     QString recoveryPath() const { return appDir() + u"/Recovery.jotbin"_s; }
     QStringList fieldTexts() const
@@ -136,31 +137,18 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(appDir()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
-    *AppGlobals = TGlobals();
     m_messages.clear();
-    TrayIcon::setAvailableForTesting(true);
-    Dialogs::setFileAnswerForTesting({});
-    QApplication::clipboard()->setText(Sentinel);
-    m_window = std::make_unique<TJotbin1>();
-    m_window->setExecutablePath(appDir() + u"/jotbin"_s);
+    MakeFreshMainWindow(m_dir, Sentinel, m_window);
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    TrayIcon::setAvailableForTesting(std::nullopt);
+    DropMainWindow(m_window);
 }
 
 void TestMainWindow::showWindow()
 {
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ShowActive(m_window.get());
 }
 
 void TestMainWindow::desktopThemePictures()

@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QToolBar>
 
+#include "tests/MainWindowFixture.h"
 #include "tests/TestFiles.h"
 
 #include <memory>
@@ -88,7 +89,7 @@ private slots:
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
     QPlainTextEdit *memo() const { return m_window->findChild<QPlainTextEdit *>(u"Memo1"_s); }
-    QString appDir() const { return m_dir.filePath(u"app"_s); }
+    QString appDir() const { return FixtureAppDir(m_dir); }
     void showWindow();
     void fillFields(const QStringList &texts);
     // Opens the tray icon's menu as a right click would; the caller closes it.
@@ -113,32 +114,18 @@ void TestQuickAccess::initTestCase()
 
 void TestQuickAccess::init()
 {
-    QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(appDir()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
-    *AppGlobals = TGlobals();
     m_messages.clear();
-    TrayIcon::setAvailableForTesting(true);
-    Dialogs::setFileAnswerForTesting({});
-    QApplication::clipboard()->setText(Sentinel);
-    m_window = std::make_unique<TJotbin1>();
-    m_window->setExecutablePath(appDir() + u"/jotbin"_s);
+    MakeFreshMainWindow(m_dir, Sentinel, m_window);
 }
 
 void TestQuickAccess::cleanup()
 {
-    m_window.reset();
-    TrayIcon::setAvailableForTesting(std::nullopt);
-    Dialogs::setFileAnswerForTesting({});
+    DropMainWindow(m_window);
 }
 
 void TestQuickAccess::showWindow()
 {
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ShowActive(m_window.get());
 }
 
 void TestQuickAccess::fillFields(const QStringList &texts)

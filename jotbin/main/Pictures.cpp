@@ -53,14 +53,8 @@ QIcon ThemePicture(int index)
 
 QIcon ImageList1(int index)
 {
-    if (index < 0 || index >= int(pictures.size()))
-        return {};
-    const Picture &picture = pictures[size_t(index)];
-    const QIcon own = OwnPicture(index);
-    // The two green buttons are this program's own look; no theme has them.
-    if (!picture.themeName)
-        return own;
-    return QIcon::fromTheme(QString::fromLatin1(picture.themeName), own);
+    const QIcon theme = ThemePicture(index);
+    return theme.isNull() ? OwnPicture(index) : theme;
 }
 
 QIcon ProgramIcon()
