@@ -1,7 +1,8 @@
 // The channel between a later start and the running Jotbin: the request
 // lines read as requests or refused with a reason, and the first program
-// answering real connections, one request each, without letting a silent or
-// flooding peer hold it up.
+// answering real connections, one request each, without letting a silent,
+// flooding or vanishing peer hold it up. The peers are Qt's own local
+// sockets, and a later start's end of the channel.
 #include "jotbin/main/Channel.h"
 #include "jotbin/main/SingleInstance.h"
 
@@ -10,6 +11,10 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +22,17 @@ Q_DECLARE_METATYPE(Channel::Command)
 
 namespace {
 
-const QStringList FieldTexts{u"one"_s, QString(), u"tab\there"_s, u"four"_s,
+// Field 4 is more than a socket holds at once: its reply goes out as the
+// peer takes it.
+QString bigText()
+{
+    QString text;
+    for (int line = 0; text.size() < 3 * 1024 * 1024; ++line)
+        text += u"line %1 of a long field\n"_s.arg(line);
+    return text;
+}
+
+const QStringList FieldTexts{u"one"_s, QString(), u"tab\there"_s, bigText(),
                              u"memo \u00e9\nline 2\n"_s};
 
 } // namespace
@@ -36,6 +51,9 @@ private slots:
     void exchange();
     void requestInParts();
     void silentPeerHoldsNothingUp();
+    void peerLeavingEarly();
+    void laterStart_data();
+    void laterStart();
 
 private:
     QLocalSocket *connectClient();
@@ -193,6 +211,10 @@ void TestChannel::exchange_data()
         << QByteArray("jotbin/1 print 2\n") << QByteArray("OK 0\n") << QString();
     QTest::newRow("print the memo") << QByteArray("jotbin/1 print 5\n")
                                     << QByteArray("OK 15\nmemo \xc3\xa9\nline 2\n") << QString();
+    const QByteArray big = FieldTexts[3].toUtf8();
+    QTest::newRow("print a big field")
+        << QByteArray("jotbin/1 print 4\n") << "OK " + QByteArray::number(big.size()) + '\n' + big
+        << QString();
     QTest::newRow("only the first line is read")
         << QByteArray("jotbin/1 copy 1\njotbin/1 toggle\n") << QByteArray("OK\n") << u"copy 1"_s;
     QTest::newRow("a later version")
@@ -257,6 +279,74 @@ void TestChannel::silentPeerHoldsNothingUp()
     QCOMPARE(silentReply, QByteArray("ERR timeout\n"));
     QVERIFY(clock.elapsed() >= SingleInstance::RequestTimeout - 100);
     delete silent;
+}
+
+void TestChannel::peerLeavingEarly()
+{
+    {
+        // Qt's sockets have this test ignore SIGPIPE, as Jotbin does not: a
+        // write to a peer that went must not raise it.
+        const auto previous = std::signal(SIGPIPE, SIG_DFL);
+        const auto restore = qScopeGuard([previous] { std::signal(SIGPIPE, previous); });
+
+        // Peers that go before their reply is out, or before saying anything...
+        for (int round = 0; round < SingleInstance::MaxConnections; ++round) {
+            QLocalSocket *leaving = connectClient();
+            leaving->setReadBufferSize(1);
+            leaving->write("jotbin/1 print 4\n");
+            leaving->flush();
+            QTest::qWait(20);
+            delete leaving;
+            delete connectClient();
+        }
+        QTest::qWait(100);
+    }
+    // ...leave the program answering, and not busy with them.
+    for (int round = 0; round < SingleInstance::MaxConnections + 2; ++round) {
+        QLocalSocket *client = connectClient();
+        client->write("jotbin/1 print 1\n");
+        QCOMPARE(replyTo(client), QByteArray("OK 3\none"));
+    }
+}
+
+void TestChannel::laterStart_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("text"); // printed; the error's text when refused
+
+    using Sent = SingleInstance::Sent;
+    QTest::newRow("show") << int(Channel::Command::Show) << 0 << int(Sent::Done) << QString();
+    QTest::newRow("print") << int(Channel::Command::Print) << 5 << int(Sent::Done)
+                           << FieldTexts[4];
+    QTest::newRow("print a big field")
+        << int(Channel::Command::Print) << 4 << int(Sent::Done) << FieldTexts[3];
+    QTest::newRow("refused") << int(Channel::Command::Copy) << 6 << int(Sent::Refused)
+                             << u"The running Jotbin refused the request (argument)."_s;
+}
+
+void TestChannel::laterStart()
+{
+    QFETCH(int, command);
+    QFETCH(int, field);
+    QFETCH(int, sent);
+    QFETCH(QString, text);
+
+    // A later start waits for its answer without an event loop: it asks
+    // from a thread of its own, while this one answers.
+    SingleInstance::Sent result = SingleInstance::Sent::Failed;
+    QByteArray printed;
+    QString error;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance instance;
+        result = instance.send({Channel::Command(command), field}, &printed);
+        error = instance.errorString();
+    }));
+    later->start();
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
+    QCOMPARE(int(result), sent);
+    QCOMPARE(result == SingleInstance::Sent::Done ? QString::fromUtf8(printed) : error, text);
 }
 
 QTEST_GUILESS_MAIN(TestChannel)

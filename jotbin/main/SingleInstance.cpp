@@ -1,11 +1,10 @@
 #include "jotbin/main/SingleInstance.h"
 
+#include "platform/LocalSocket.h"
 #include "platform/Platform.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
@@ -69,22 +68,17 @@ SingleInstance::Claim SingleInstance::claim()
         }
     }
     // We hold the lock: a socket still there is a dead program's.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server = new Platform::LocalServer(this);
     m_server->listen(m_socketPath);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection())
-            serve(socket);
-    });
+    connect(m_server, &Platform::LocalServer::newConnection, this, &SingleInstance::serve);
     return Claim::First;
 }
 
-void SingleInstance::serve(QLocalSocket *socket)
+void SingleInstance::serve(Platform::LocalConnection *socket)
 {
     ++m_connections;
     connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &Platform::LocalConnection::disconnected, socket, &QObject::deleteLater);
 
     // One request, one reply, then the connection closes. A peer that says
     // nothing, or never takes its reply, is dropped when its time is up:
@@ -94,11 +88,10 @@ void SingleInstance::serve(QLocalSocket *socket)
     auto answered = std::make_shared<bool>(false);
     const auto reply = [socket, deadline, answered](const QByteArray &bytes) {
         *answered = true;
+        // As much goes at once as the peer takes, without waiting: a short
+        // reply is out even when the request ends the program.
         socket->write(bytes);
-        // As much as goes at once, without waiting: a short reply is out
-        // even when the request ends the program.
-        socket->flush();
-        socket->disconnectFromServer();
+        socket->closeWhenWritten();
         deadline->start(ReplyTimeout);
     };
     connect(deadline, &QTimer::timeout, socket, [socket, answered, reply] {
@@ -110,7 +103,7 @@ void SingleInstance::serve(QLocalSocket *socket)
         socket->deleteLater();
     });
 
-    if (!Platform::peerIsThisUser(socket->socketDescriptor())) {
+    if (!Platform::peerIsThisUser(socket->descriptor())) {
         reply(Channel::refusedReply(Channel::RefusedUser));
         return;
     }
@@ -133,12 +126,12 @@ void SingleInstance::serve(QLocalSocket *socket)
         }
         // Whatever the request sets off may run an event loop of its own,
         // in which the peer can go.
-        const QPointer<QLocalSocket> guard(socket);
+        const QPointer<Platform::LocalConnection> guard(socket);
         const QByteArray bytes = answer(QByteArrayView(*line).first(end));
         if (guard)
             reply(bytes);
     };
-    connect(socket, &QLocalSocket::readyRead, this, readRequest);
+    connect(socket, &Platform::LocalConnection::readyRead, this, readRequest);
     if (socket->bytesAvailable() > 0)
         readRequest();
 }
@@ -179,34 +172,28 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     // A socket in a folder that is not the user's alone could be anyone's.
     if (!Platform::isPrivateFolder(m_folder))
         return Sent::NotRunning;
-    QLocalSocket socket;
+    Platform::LocalClient socket;
     const QDeadlineTimer waited(patience);
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(ConnectTimeout))
+        const Platform::LocalClient::Connect connected =
+            socket.connectTo(m_socketPath, ConnectTimeout);
+        if (connected == Platform::LocalClient::Connect::Connected)
             break;
-        const QLocalSocket::LocalSocketError error = socket.error();
-        // No socket, or one a program that ended left behind.
-        const bool nobody = error == QLocalSocket::ServerNotFoundError ||
-                            error == QLocalSocket::ConnectionRefusedError;
-        if (!nobody)
+        // NoOne: no socket, or one a program that ended left behind.
+        if (connected == Platform::LocalClient::Connect::Failed)
             return fail(socket.errorString());
         if (waited.hasExpired())
             return Sent::NotRunning;
         QThread::msleep(50);
     }
-    if (!Platform::peerIsThisUser(socket.socketDescriptor()))
+    if (!Platform::peerIsThisUser(socket.descriptor()))
         return fail(tr("it runs as another user."));
 
-    socket.write(Channel::requestBytes(request));
+    if (!socket.write(Channel::requestBytes(request), AnswerTimeout))
+        return fail(socket.errorString());
     QByteArray bytes;
     // Reads what came, or waits for more; false once nothing more comes.
-    const auto more = [&socket, &bytes] {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(AnswerTimeout))
-            return false;
-        bytes += socket.readAll();
-        return true;
-    };
+    const auto more = [&socket, &bytes] { return socket.readMore(bytes, AnswerTimeout); };
     qsizetype lineEnd = -1;
     while ((lineEnd = bytes.indexOf('\n')) < 0) {
         if (bytes.size() >= Channel::MaxReplyLineSize || !more())

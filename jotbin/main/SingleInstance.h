@@ -7,8 +7,10 @@
 
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+namespace Platform {
+class LocalConnection;
+class LocalServer;
+} // namespace Platform
 
 // One running Jotbin per user. The first program holds a lock in a folder of
 // the user's own and listens there; a later start sends it a request (show
@@ -61,13 +63,13 @@ signals:
     void copyRequested(int field);
 
 private:
-    void serve(QLocalSocket *socket);
+    void serve(Platform::LocalConnection *socket);
     QByteArray answer(QByteArrayView line);
 
     QString m_folder;
     QString m_socketPath;
     QLockFile m_lock;
-    QLocalServer *m_server = nullptr;
+    Platform::LocalServer *m_server = nullptr;
     std::function<QString(int)> m_fieldReader;
     int m_connections = 0;
     QString m_error;
