@@ -1,5 +1,7 @@
 #include "jotbin/main/Pictures.h"
 
+#include <QGuiApplication>
+
 #include <array>
 
 namespace {
@@ -59,5 +61,8 @@ QIcon ImageList1(int index)
 
 QIcon ProgramIcon()
 {
-    return QIcon(QStringLiteral(":/icons/jotbin.svg"));
+    // Once it is the application's, the window and the tray share it, and
+    // with it every size of it already drawn: X wants four for a window.
+    const QIcon shared = QGuiApplication::windowIcon();
+    return shared.isNull() ? QIcon(QStringLiteral(":/icons/jotbin.svg")) : shared;
 }
