@@ -164,4 +164,32 @@ private:
     QString m_error;
 };
 
+// A lock one process at a time holds, for as long as it runs: the system
+// lets go of it when the process ends, however it ends, so no lock is ever
+// left behind by a program that died. The file stays where it is.
+class ProcessLock
+{
+public:
+    enum class Result {
+        Taken,
+        Held,              // another process holds it
+        FolderNotWritable, // the lock file cannot be made
+        Unusable,          // the file there cannot be opened or locked
+    };
+
+    explicit ProcessLock(const QString &path);
+    // Lets go of the lock.
+    ~ProcessLock();
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+
+    // Takes the lock, trying again for up to patience milliseconds while
+    // another process holds it.
+    Result tryLock(int patience);
+
+private:
+    QString m_path;
+    qintptr m_handle = -1;
+};
+
 } // namespace Platform

@@ -1,10 +1,12 @@
 #include "platform/Platform.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -534,6 +537,45 @@ void preferLargePages(void *buffer, qsizetype size)
     const quintptr last = (begin + quintptr(size)) & ~(LargePage - 1);
     if (size > 0 && last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+ProcessLock::ProcessLock(const QString &path) : m_path(path) {}
+
+ProcessLock::~ProcessLock()
+{
+    // Closing lets go. The file is left: a process that opened it meanwhile
+    // would otherwise lock a file no longer there while a third made anew.
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+ProcessLock::Result ProcessLock::tryLock(int patience)
+{
+    if (m_handle < 0) {
+        const int fd = ::open(nativePath(m_path).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, UserOnlyFile);
+        if (fd < 0) {
+            return errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOSPC ||
+                           errno == EDQUOT
+                       ? Result::FolderNotWritable
+                       : Result::Unusable;
+        }
+        m_handle = fd;
+    }
+    // The lock is the kernel's, not the file's content: nothing is written,
+    // so nothing waits for the disk.
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0)
+            return Result::Taken;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Result::Unusable;
+        if (deadline.hasExpired())
+            return Result::Held;
+        QThread::msleep(10);
+    }
 }
 
 } // namespace Platform

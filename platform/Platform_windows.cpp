@@ -351,4 +351,35 @@ void preferLargePages(void *, qsizetype)
     // Large pages need a privilege users do not have.
 }
 
+ProcessLock::ProcessLock(const QString &path) : m_path(path) {}
+
+ProcessLock::~ProcessLock()
+{
+    if (m_handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+ProcessLock::Result ProcessLock::tryLock(int patience)
+{
+    // Opened with no sharing, the file is the lock: nobody else opens it
+    // until this handle is closed, at the latest when the process ends.
+    const DWORD started = GetTickCount();
+    for (;;) {
+        const HANDLE file = CreateFileW(wide(m_path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            m_handle = reinterpret_cast<qintptr>(file);
+            return Result::Taken;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)
+            return Result::FolderNotWritable;
+        if (error != ERROR_SHARING_VIOLATION)
+            return Result::Unusable;
+        if (GetTickCount() - started >= DWORD(patience))
+            return Result::Held;
+        Sleep(10);
+    }
+}
+
 } // namespace Platform

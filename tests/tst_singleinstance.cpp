@@ -99,6 +99,7 @@ private slots:
     void fallback();
     void secondStartFindsFirst();
     void otherUserIsRefused();
+    void lockGoesWithTheProgram();
 
 private:
     QProcess *startProbe(const QStringList &arguments, const QString &runtime = QString());
@@ -278,6 +279,23 @@ void TestSingleInstance::otherUserIsRefused()
     QVERIFY(first->waitForFinished(20000));
     QCOMPARE(QString::fromLocal8Bit(first->readAll()).trimmed(), u"shown"_s);
     delete first;
+}
+
+void TestSingleInstance::lockGoesWithTheProgram()
+{
+    for (int round = 0; round < 3; ++round) {
+        QProcess *first = startProbe({u"--hold"_s});
+        QVERIFY(first->waitForReadyRead(20000));
+        QCOMPARE(QString::fromLocal8Bit(first->readLine()).trimmed(), u"first "_s + lockFolder());
+        // Killed as a crash would end it, with no chance to let go...
+        first->kill();
+        QVERIFY(first->waitForFinished(20000));
+        delete first;
+        // ...it holds nothing: the next start is the first, with the lock
+        // file and a dead socket left in the folder.
+        QVERIFY(QFile::exists(lockFolder() + u"/jotbin.lock"_s));
+    }
+    QCOMPARE(runProbe(), u"first "_s + lockFolder());
 }
 
 int main(int argc, char *argv[])

@@ -55,17 +55,17 @@ SingleInstance::Claim SingleInstance::claim()
     QString reason;
     if (!Platform::claimPrivateFolder(m_folder, &reason))
         return fail(reason);
-    // A lock left by a program that died is taken over (QLockFile knows the
-    // holder's process), so a crash never keeps Jotbin from starting.
-    if (!m_lock.tryLock(200)) {
-        switch (m_lock.error()) {
-        case QLockFile::LockFailedError:
-            return Claim::Running;
-        case QLockFile::PermissionError:
-            return fail(tr("The folder cannot be written to."));
-        default:
-            return fail(tr("The lock file cannot be used."));
-        }
+    // The system lets go of the lock of a program that died, so a crash
+    // never keeps Jotbin from starting.
+    switch (m_lock.tryLock(200)) {
+    case Platform::ProcessLock::Result::Taken:
+        break;
+    case Platform::ProcessLock::Result::Held:
+        return Claim::Running;
+    case Platform::ProcessLock::Result::FolderNotWritable:
+        return fail(tr("The folder cannot be written to."));
+    case Platform::ProcessLock::Result::Unusable:
+        return fail(tr("The lock file cannot be used."));
     }
     // We hold the lock: a socket still there is a dead program's.
     m_server = new Platform::LocalServer(this);

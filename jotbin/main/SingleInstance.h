@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jotbin/main/Channel.h"
+#include "platform/Platform.h"
 
-#include <QLockFile>
 #include <QObject>
 
 #include <functional>
@@ -68,7 +68,7 @@ private:
 
     QString m_folder;
     QString m_socketPath;
-    QLockFile m_lock;
+    Platform::ProcessLock m_lock;
     Platform::LocalServer *m_server = nullptr;
     std::function<QString(int)> m_fieldReader;
     int m_connections = 0;
