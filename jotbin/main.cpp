@@ -13,6 +13,7 @@
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
@@ -163,6 +164,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Jotbin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jotbin"));
     QApplication::setWindowIcon(ProgramIcon());
+    // The program's type is that of its windows, 8 point in the desktop's
+    // face: the drop-down menus, tips and messages match the windows, and
+    // text is measured and drawn in one size only.
+    QFont type = QApplication::font();
+    type.setPointSize(8);
+    QApplication::setFont(type);
     // Hidden in the tray is still running: only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
