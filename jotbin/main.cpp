@@ -13,8 +13,8 @@
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QDeadlineTimer>
+#include <QFont>
 #include <QProcess>
 #include <QThread>
 

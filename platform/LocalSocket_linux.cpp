@@ -307,8 +307,8 @@ LocalClient::Connect LocalClient::connectTo(const QString &path, int timeout)
     d->close();
     if (code == ENOENT || code == ECONNREFUSED)
         return Connect::NoOne;
-    d->error = code == EAGAIN ? QStringLiteral("it did not let the connection in.")
-                              : systemError(code);
+    d->error =
+        code == EAGAIN ? QStringLiteral("it did not let the connection in.") : systemError(code);
     return Connect::Failed;
 }
 

@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
@@ -318,8 +318,7 @@ void TestChannel::laterStart_data()
 
     using Sent = SingleInstance::Sent;
     QTest::newRow("show") << int(Channel::Command::Show) << 0 << int(Sent::Done) << QString();
-    QTest::newRow("print") << int(Channel::Command::Print) << 5 << int(Sent::Done)
-                           << FieldTexts[4];
+    QTest::newRow("print") << int(Channel::Command::Print) << 5 << int(Sent::Done) << FieldTexts[4];
     QTest::newRow("print a big field")
         << int(Channel::Command::Print) << 4 << int(Sent::Done) << FieldTexts[3];
     QTest::newRow("refused") << int(Channel::Command::Copy) << 6 << int(Sent::Refused)

@@ -1,7 +1,8 @@
 // What the controls we paint ourselves put on screen, read back from their
 // pictures rather than from the colours the code stored: the colour at sample
 // points of each control in each state it paints, the colour of the text of
-// menus and calendar days, and the ellipsis of a label whose text does not fit.
+// menus and calendar days, the ellipsis of a label whose text does not fit,
+// and a button that grows with its caption.
 #include "globals/Globals.h"
 #include "jotbin/about/About.h"
 #include "widgets/AdvToolBar.h"
@@ -380,6 +381,7 @@ private slots:
     void colours();
     void ellipsis_data();
     void ellipsis();
+    void buttonCaptionFits();
 };
 
 void TestPainting::colours_data()
@@ -514,6 +516,29 @@ void TestPainting::ellipsis()
         for (const QRect &piece : pieces) {
             if (!dot(piece) && piece.top() <= d.top() && piece.bottom() >= d.bottom())
                 QVERIFY2(piece.right() < d.left(), "letters after the ellipsis");
+        }
+    }
+}
+
+void TestPainting::buttonCaptionFits()
+{
+    // The caption is measured again whenever it or its type changes, as a
+    // bold scheme or another text does.
+    GlowButton button;
+    const auto fits = [&button] {
+        const int caption = button.fontMetrics().horizontalAdvance(button.text());
+        return button.sizeHint().width() >= caption + 10 &&
+               button.sizeHint().height() > button.fontMetrics().height();
+    };
+    const QList<QString> captions{u"Open"_s, u"Open a Clipboard File"_s, u"Cut"_s, QString()};
+    for (const QString &caption : captions) {
+        for (const bool bold : {false, true, false}) {
+            button.setText(caption);
+            QFont font = button.font();
+            font.setBold(bold);
+            font.setPixelSize(bold ? 18 : 11);
+            button.setFont(font);
+            QVERIFY2(fits(), qPrintable(u"%1, bold %2"_s.arg(caption).arg(bold)));
         }
     }
 }

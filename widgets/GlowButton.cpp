@@ -30,9 +30,16 @@ void GlowButton::setFontColor(TColor color)
 
 QSize GlowButton::sizeHint() const
 {
-    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 6;
+    if (!m_textSize.isValid() || m_measuredText != text() || m_measuredFont != font()) {
+        m_measuredText = text();
+        m_measuredFont = font();
+        const QFontMetrics metrics = fontMetrics();
+        m_textSize =
+            QSize(m_measuredText.isEmpty() ? 0 : metrics.horizontalAdvance(m_measuredText) + 6,
+                  metrics.height());
+    }
     const int iconWidth = icon().isNull() ? 0 : iconSize().width();
-    return QSize(qMax(25, iconWidth + textWidth + 10), qMax(25, fontMetrics().height() + 8));
+    return QSize(qMax(25, iconWidth + m_textSize.width() + 10), qMax(25, m_textSize.height() + 8));
 }
 
 QSize GlowButton::minimumSizeHint() const

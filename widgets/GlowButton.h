@@ -58,4 +58,9 @@ private:
     Appearance m_appearance;
     TColor m_fontColor = TColor(0xFF000012); // button text
     bool m_hot = false;
+    // The caption's measure, for the text and type it was taken in: layouts
+    // ask for the size far more often than either changes.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSize m_textSize;
 };

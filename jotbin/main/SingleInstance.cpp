@@ -193,7 +193,9 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         return fail(socket.errorString());
     QByteArray bytes;
     // Reads what came, or waits for more; false once nothing more comes.
-    const auto more = [&socket, &bytes] { return socket.readMore(bytes, AnswerTimeout); };
+    const auto more = [&socket, &bytes] {
+        return socket.readMore(bytes, AnswerTimeout);
+    };
     qsizetype lineEnd = -1;
     while ((lineEnd = bytes.indexOf('\n')) < 0) {
         if (bytes.size() >= Channel::MaxReplyLineSize || !more())
