@@ -63,6 +63,7 @@ public:
     void abort();
 
 signals:
+    // Something arrived; not emitted again until the receiver has returned.
     void readyRead();
     // The peer went, the connection was ended, or it failed; emitted once.
     void disconnected();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -63,8 +64,10 @@ struct LocalConnection::Private
     QByteArray in;
     QByteArray out;
     bool closing = false;
+    bool announcing = false;
 
     void readWaiting(LocalConnection *q);
+    void announce(LocalConnection *q);
     void writeWaiting(LocalConnection *q);
     void finish(LocalConnection *q);
 };
@@ -179,7 +182,7 @@ void LocalConnection::Private::readWaiting(LocalConnection *q)
         // The peer went, or the connection failed: what it sent is still
         // handed on, then the connection ends.
         if (arrived)
-            emit q->readyRead();
+            announce(q);
         finish(q);
         return;
     }
@@ -188,7 +191,20 @@ void LocalConnection::Private::readWaiting(LocalConnection *q)
     if (fd >= 0 && in.size() >= ReadAhead)
         reader->setEnabled(false);
     if (arrived)
-        emit q->readyRead();
+        announce(q);
+}
+
+void LocalConnection::Private::announce(LocalConnection *q)
+{
+    // Not again while the reader is still at it, in an event loop of its
+    // own: what comes meanwhile waits for it in the buffer.
+    if (announcing)
+        return;
+    announcing = true;
+    const QPointer<LocalConnection> alive(q);
+    emit q->readyRead();
+    if (alive)
+        announcing = false;
 }
 
 void LocalConnection::write(const QByteArray &bytes)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -52,6 +53,7 @@ private slots:
     void requestInParts();
     void silentPeerHoldsNothingUp();
     void peerLeavingEarly();
+    void moreWhileAnswering();
     void laterStart_data();
     void laterStart();
 
@@ -63,6 +65,7 @@ private:
     QTemporaryDir m_runtime;
     std::unique_ptr<SingleInstance> m_instance;
     QStringList m_done;
+    bool m_showTakesAWhile = false; // showing runs an event loop of its own
 };
 
 void TestChannel::initTestCase()
@@ -73,8 +76,11 @@ void TestChannel::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     m_instance = std::make_unique<SingleInstance>();
     QCOMPARE(m_instance->claim(), SingleInstance::Claim::First);
-    connect(m_instance.get(), &SingleInstance::showRequested, this,
-            [this] { m_done << u"show"_s; });
+    connect(m_instance.get(), &SingleInstance::showRequested, this, [this] {
+        m_done << u"show"_s;
+        if (m_showTakesAWhile)
+            QTest::qWait(300);
+    });
     connect(m_instance.get(), &SingleInstance::toggleRequested, this,
             [this] { m_done << u"toggle"_s; });
     connect(m_instance.get(), &SingleInstance::copyRequested, this,
@@ -307,6 +313,24 @@ void TestChannel::peerLeavingEarly()
         client->write("jotbin/1 print 1\n");
         QCOMPARE(replyTo(client), QByteArray("OK 3\none"));
     }
+}
+
+void TestChannel::moreWhileAnswering()
+{
+    // What a peer sends while the program is still answering it, in an event
+    // loop of its own, is no second request.
+    m_done.clear();
+    m_showTakesAWhile = true;
+    const auto restore = qScopeGuard([this] { m_showTakesAWhile = false; });
+    QLocalSocket *client = connectClient();
+    client->write("jotbin/1 show\n");
+    client->flush();
+    QTimer::singleShot(100, client, [client] {
+        client->write("jotbin/1 show\n");
+        client->flush();
+    });
+    QCOMPARE(replyTo(client), QByteArray("OK\n"));
+    QCOMPARE(m_done, QStringList{u"show"_s});
 }
 
 void TestChannel::laterStart_data()
