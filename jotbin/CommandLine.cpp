@@ -1,5 +1,7 @@
 #include "jotbin/CommandLine.h"
 
+#include "jotbin/main/Channel.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr int FieldCount = 5;
+using Channel::FieldCount;
 
 struct Options
 {

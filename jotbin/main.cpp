@@ -123,16 +123,17 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = ParseCommandLine(arguments);
-    const QString usage = CommandLineUsage(arguments.value(0));
     switch (line.action) {
     case CommandLine::Action::Help:
-        write(stdout, usage);
+        write(stdout, CommandLineUsage(arguments.value(0)));
         return 0;
     case CommandLine::Action::Version:
         write(stdout, VersionText() + u'\n');
         return 0;
     case CommandLine::Action::Error:
-        write(stderr, QStringLiteral("jotbin: %1\n%2").arg(line.error, usage));
+        write(
+            stderr,
+            QStringLiteral("jotbin: %1\n%2").arg(line.error, CommandLineUsage(arguments.value(0))));
         return 2;
     case CommandLine::Action::Print:
         return printField(argc, argv, line.field);

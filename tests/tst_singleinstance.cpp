@@ -47,7 +47,9 @@ int probe(int argc, char **argv)
         return app.exec();
     case SingleInstance::Claim::Running:
         out << "running "
-            << (instance.notifyFirst() ? u"notified"_s : u"unanswered "_s + instance.errorString())
+            << (instance.send({Channel::Command::Show}, nullptr, 2000) == SingleInstance::Sent::Done
+                    ? u"notified"_s
+                    : u"unanswered "_s + instance.errorString())
             << Qt::endl;
         return 0;
     case SingleInstance::Claim::Failed:

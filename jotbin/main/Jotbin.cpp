@@ -1034,22 +1034,23 @@ void TJotbin1::openRecentFile(const QString &fileName)
 
 void TJotbin1::rememberRecentFile(const QString &fileName)
 {
+    changeRecentFiles(WithRecentFile, QFileInfo(fileName).absoluteFilePath());
+}
+
+void TJotbin1::forgetRecentFile(const QString &fileName)
+{
+    changeRecentFiles(WithoutRecentFile, fileName);
+}
+
+void TJotbin1::changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
+                                 const QString &fileName)
+{
     // A data folder that failed gets nothing written; a list that cannot be
     // written keeps what it held.
     if (!QFileInfo(AppGlobals->DataDir).isDir())
         return;
     const QStringList before = ReadRecentFiles(recentFilesPath());
-    const QStringList after = WithRecentFile(before, QFileInfo(fileName).absoluteFilePath());
-    if (after != before)
-        WriteRecentFiles(recentFilesPath(), after);
-}
-
-void TJotbin1::forgetRecentFile(const QString &fileName)
-{
-    if (!QFileInfo(AppGlobals->DataDir).isDir())
-        return;
-    const QStringList before = ReadRecentFiles(recentFilesPath());
-    const QStringList after = WithoutRecentFile(before, fileName);
+    const QStringList after = change(before, fileName);
     if (after != before)
         WriteRecentFiles(recentFilesPath(), after);
 }

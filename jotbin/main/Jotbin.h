@@ -127,6 +127,9 @@ private:
     QString recentFilesPath() const;
     void rememberRecentFile(const QString &fileName);
     void forgetRecentFile(const QString &fileName);
+    // The recent list as change makes it with the file, written when it differs.
+    void changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
+                           const QString &fileName);
     // The memo and the toolbar must never be squeezed out of sight.
     void updateMinimumSize();
     // Reads a clipboard file whole, telling the user why one is refused; a

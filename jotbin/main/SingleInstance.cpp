@@ -222,8 +222,3 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     }
     return Sent::Done;
 }
-
-bool SingleInstance::notifyFirst()
-{
-    return send({Channel::Command::Show}, nullptr, ConnectTimeout) == Sent::Done;
-}

@@ -41,8 +41,6 @@ public:
     // taken the lock listens a moment later: it is given patience
     // milliseconds to do so. Needs no application object.
     Sent send(const Channel::Request &request, QByteArray *text = nullptr, int patience = 0);
-    // Asks the first program to show its window; false when it cannot be reached.
-    bool notifyFirst();
     // How the first program reads a field for a print request.
     void setFieldReader(std::function<QString(int)> reader) { m_fieldReader = std::move(reader); }
     // Why claim() or send() failed; claim() names the folder of the lock.
