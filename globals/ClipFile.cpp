@@ -102,7 +102,8 @@ bool WriteClipFile(const QString &path, const ClipFileContent &content, QString 
 }
 
 bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
-                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *errorString)
+                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *errorString,
+                   Platform::LinkRule links)
 {
     return WriteFileAtomically(
         path,
@@ -114,7 +115,7 @@ bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldC
             writeMemo(writer);
             return writer.finish();
         },
-        errorString);
+        links, errorString);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringEncoder>
@@ -70,7 +72,10 @@ private:
     bool m_failed = false;
 };
 
-// The same, with the memo's lines given to the writer by writeMemo.
+// The same, with the memo's lines given to the writer by writeMemo. A file the
+// user named goes where its links lead; one of the program's naming is
+// written by the rule given.
 bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
                    const std::function<void(MemoFileWriter &)> &writeMemo,
-                   QString *errorString = nullptr);
+                   QString *errorString = nullptr,
+                   Platform::LinkRule links = Platform::LinkRule::Follow);

@@ -281,14 +281,47 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content, QString
 }
 
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         QString *errorString)
+                         Platform::LinkRule links, QString *errorString)
 {
-    return Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting,
-                                         errorString);
+    QString error;
+    if (Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting, links,
+                                      &error))
+        return true;
+    if (errorString)
+        *errorString = error;
+    return false;
+}
+
+namespace {
+
+RefusedWriteNotice refusedWriteNotice;
+QStringList refusedWritesTold;
+
+} // namespace
+
+void SetRefusedWriteNotice(RefusedWriteNotice notice)
+{
+    refusedWriteNotice = std::move(notice);
+    refusedWritesTold.clear();
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString)
 {
-    return Platform::writeFileAtomically(path, content, access, errorString);
+    // The program's own files follow only the user's own links.
+    const Platform::LinkRule links = access == Platform::FileAccess::Private
+                                         ? Platform::LinkRule::OwnLink
+                                         : Platform::LinkRule::Follow;
+    QString error;
+    if (Platform::writeFileAtomically(path, content, access, links, &error))
+        return true;
+    if (errorString)
+        *errorString = error;
+    // Written again at every trip to the tray: told of once a run.
+    const QString refusal = Platform::linkRefusal(path, links);
+    if (!refusal.isEmpty() && refusedWriteNotice && !refusedWritesTold.contains(path)) {
+        refusedWritesTold << path;
+        refusedWriteNotice(refusal);
+    }
+    return false;
 }

@@ -82,7 +82,9 @@ QString DecodeSettingsText(QByteArrayView bytes);
 bool WriteSettingsLines(const QString &path, const QStringList &lines,
                         QString *errorString = nullptr);
 // The same, with who may read the file given: Private for the program's own
-// files, which hold the user's folders and texts.
+// files, which hold the user's folders and texts. A link at the name of such
+// a file is followed only when it and the file it leads to are the user's
+// own; otherwise nothing is written, and the notice below is told once.
 bool WriteSettingsLines(const QString &path, const QStringList &lines, Platform::FileAccess access,
                         QString *errorString = nullptr);
 
@@ -94,5 +96,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString = nullptr);
 // The same with the bytes written by write, which returns false when a write
 // fails: a big file need not be held whole.
+// The links of the file are followed by the rule given: the user's own file
+// goes where its links lead, a file of the program's naming only where the
+// user's own links lead.
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         QString *errorString = nullptr);
+                         Platform::LinkRule links, QString *errorString = nullptr);
+
+// Told, once a run for each file, that a file of the program's own was not
+// written because of a link at its name; the text says why.
+using RefusedWriteNotice = std::function<void(const QString &reason)>;
+void SetRefusedWriteNotice(RefusedWriteNotice notice);

@@ -7,62 +7,70 @@
 #include <QProcess>
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace Platform {
 
+// A new file, or one to be private, is the user's alone; QTemporaryFile made
+// it so, but a mode copied from the old file may have opened it.
+static bool restrictToUserIfNeeded(QFileDevice &file, FileAccess access, bool existed,
+                                   QString *reason)
+{
+    return (existed && access == FileAccess::KeepExisting) || restrictToUser(file, reason);
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
-                         QString *error)
+                         LinkRule links, QString *error)
 {
     return writeFileAtomically(
         path, [&content](QIODevice &file) { return file.write(content) == content.size(); }, access,
-        error);
+        links, error);
 }
 
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         FileAccess access, QString *error)
+                         FileAccess access, LinkRule links, QString *error)
 {
-    // QSaveFile writes through a link to the file it points to: the folder to
-    // sync is that file's.
-    const QFileInfo info(path);
-    const QString target =
-        info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
+    QString target;
+    QString reason = linkRefusal(path, links, &target);
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    const QFileInfo info(target);
     const bool existed = info.exists();
 
-    QSaveFile file(path);
-    // Never fall back to writing over the old file in place: a failure must
-    // leave it as it was.
-    file.setDirectWriteFallback(false);
-    QString reason;
+    // Our own new file beside the one it replaces, made for us alone
+    // (QTemporaryFile opens it exclusively, 0600), and renamed over it at the
+    // end. QSaveFile would do the same, but it looks for links again when it
+    // opens and writes through one planted after the check above.
+    QTemporaryFile file(info.absolutePath() + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
     const auto fail = [&] {
         if (error)
             *error = reason.isEmpty() ? file.errorString() : reason;
-        file.cancelWriting();
         return false;
     };
-    // Unbuffered, so that a failed write is seen here: Qt 6.4's commit()
-    // ignores an error while flushing its write buffer (a full disk, say) and
-    // renames the short temporary file over the old one (QTBUG-75077).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open())
         return fail();
-    // QSaveFile gives a new file the umask's mode and an old one its own: set
-    // the mode while the temporary file is still empty.
-    if ((access == FileAccess::Private || !existed) && !restrictToUser(file, &reason))
+    // A file already there keeps its mode unless it is to be private.
+    if (existed && access == FileAccess::KeepExisting && !copyMode(file, target, &reason))
         return fail();
-    if (!write(file))
+    if (!restrictToUserIfNeeded(file, access, existed, &reason))
         return fail();
-    // commit() syncs too but ignores a failure, and would then put a file
-    // that may not be on the disk in the old one's place.
+    // flush() reports what a buffered write could not put on the disk (a
+    // full disk, say), which write() alone may not.
+    if (!write(file) || !file.flush())
+        return fail();
     if (!syncFile(file, &reason))
         return fail();
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    file.close();
+    if (!replaceFile(file.fileName(), target, &reason))
+        return fail();
+    // Renamed: nothing of ours is left under the temporary name.
+    file.setAutoRemove(false);
     // The new file is in place; without this, a power cut can still bring the
     // old name back, or no file at all.
-    return syncFolder(QFileInfo(target).absolutePath(), error);
+    return syncFolder(info.absolutePath(), error);
 }
 
 bool startRemover(const QStringList &folders, const QString &argument)

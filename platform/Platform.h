@@ -106,22 +106,46 @@ enum class FileAccess {
     KeepExisting,
 };
 
-// Replaces the file with the bytes in one step: a temporary file beside it is
+// What a write does when the file's name is a symbolic link.
+enum class LinkRule {
+    // Nothing is written through a link, nor over anything but a plain file:
+    // a file others may have prepared (the start-at-login entry).
+    Refuse,
+    // A link is followed only when it and the plain file it leads to are the
+    // user's own: a user may keep the data files elsewhere, but a link
+    // planted by someone else leads nowhere.
+    OwnLink,
+    // The file the user chose, followed wherever its links lead.
+    Follow,
+};
+
+// Why the rule keeps a write off the path, or an empty text when it may go
+// ahead; target is then the plain file to replace (the path, or where its
+// links lead).
+QString linkRefusal(const QString &path, LinkRule links, QString *target = nullptr);
+
+// Replaces the file with the bytes in one step: a new file beside it is
 // written, synced to the disk and renamed over the file, and the folder is
-// synced so that the rename survives a power cut. False, with the reason in
+// synced so that the rename survives a power cut. The rename replaces a link
+// planted meanwhile rather than writing through it. False, with the reason in
 // error (when given), on any failure: before the rename the file keeps what it
 // held; a folder that cannot be synced leaves the new file in place, but not
 // safe from a power cut.
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
-                         QString *error = nullptr);
+                         LinkRule links, QString *error = nullptr);
 // The same with the bytes written by write, which returns false when a write
 // fails (the file's errorString() tells why): a big file need not be held whole.
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         FileAccess access, QString *error = nullptr);
+                         FileAccess access, LinkRule links, QString *error = nullptr);
 
 // The system's part of writeFileAtomically, on a file open for writing and
 // on the folder of a file: each false, with the reason, on failure.
 bool restrictToUser(QFileDevice &file, QString *error);
+// Gives the new file the mode of the one it replaces.
+bool copyMode(QFileDevice &file, const QString &from, QString *error);
+// Renames the file over another, which is replaced in one step (a link there
+// is replaced itself, never followed).
+bool replaceFile(const QString &from, const QString &to, QString *error);
 bool syncFile(QFileDevice &file, QString *error);
 bool syncFolder(const QString &folder, QString *error);
 

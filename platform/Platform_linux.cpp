@@ -221,13 +221,21 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     // Autostart runs entries: one that already starts this program is left
     // as it is (the user may have added to it); one that starts another (an
     // earlier version's copy, a build moved away) is replaced.
+    // A link or anything but a plain file at the entry's name was put there
+    // by someone: it is left alone, and nothing is written through it.
     const QString entry = folder + u'/' + startupEntryFileName();
+    const QString planted = linkRefusal(entry, LinkRule::Refuse);
+    if (!planted.isEmpty()) {
+        if (error)
+            *error = planted;
+        return false;
+    }
     const QByteArray wanted = startupEntry(program);
     QFile existing(entry);
     if (QFileInfo(entry).isFile() && existing.open(QIODevice::ReadOnly) &&
         execLine(existing.read(64 * 1024)) == execLine(wanted))
         return true;
-    return writeFileAtomically(entry, wanted, FileAccess::Private, error);
+    return writeFileAtomically(entry, wanted, FileAccess::Private, LinkRule::Refuse, error);
 }
 
 bool removeStartupEntry(const QString &folder, QString *error)
@@ -381,6 +389,79 @@ bool claimPrivateFolder(const QString &path, QString *error)
 bool restrictToUser(QFileDevice &file, QString *error)
 {
     if (::fchmod(file.handle(), UserOnlyFile) == 0)
+        return true;
+    if (error)
+        *error = systemError();
+    return false;
+}
+
+QString linkRefusal(const QString &path, LinkRule links, QString *target)
+{
+    if (target)
+        *target = path;
+    // Hop by hop, each link looked at itself: whose it is, and where it leads.
+    QString current = path;
+    bool throughLink = false;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(nativePath(current).constData(), &info) != 0) {
+            if (errno != ENOENT)
+                return {}; // the write itself says what is wrong
+            if (throughLink && links == LinkRule::OwnLink)
+                return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.")
+                    .arg(path);
+            break; // a new file
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (links == LinkRule::Refuse)
+                return QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write "
+                                      "through.")
+                    .arg(path);
+            if (links == LinkRule::OwnLink && info.st_uid != ::geteuid())
+                return QStringLiteral("\"%1\" is a symbolic link of another account (user id %2).")
+                    .arg(path)
+                    .arg(info.st_uid);
+            const QString next = QFileInfo(current).symLinkTarget();
+            if (next.isEmpty())
+                return QStringLiteral("\"%1\" is a symbolic link that cannot be followed.")
+                    .arg(path);
+            current = next;
+            throughLink = true;
+            continue;
+        }
+        if (!S_ISREG(info.st_mode))
+            return QStringLiteral("\"%1\" is not a plain file.").arg(current);
+        if (throughLink && links == LinkRule::OwnLink && info.st_uid != ::geteuid())
+            return QStringLiteral("\"%1\" leads to \"%2\", a file of another account (user id %3).")
+                .arg(path, current)
+                .arg(info.st_uid);
+        break;
+    }
+    if (current != path && throughLink) {
+        struct stat info;
+        if (::lstat(nativePath(current).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            return QStringLiteral("\"%1\" is a chain of symbolic links too long to follow.")
+                .arg(path);
+    }
+    if (target)
+        *target = current;
+    return {};
+}
+
+bool copyMode(QFileDevice &file, const QString &from, QString *error)
+{
+    struct stat info;
+    if (::stat(nativePath(from).constData(), &info) == 0 &&
+        ::fchmod(file.handle(), info.st_mode & 07777) == 0)
+        return true;
+    if (error)
+        *error = systemError();
+    return false;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) == 0)
         return true;
     if (error)
         *error = systemError();

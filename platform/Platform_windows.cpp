@@ -236,6 +236,50 @@ bool restrictToUser(QFileDevice &, QString *)
     return true;
 }
 
+QString linkRefusal(const QString &path, LinkRule links, QString *target)
+{
+    if (target)
+        *target = path;
+    const QFileInfo info(path);
+    const bool link = info.isSymbolicLink() || info.isJunction();
+    if (!info.exists() && !link)
+        return {};
+    if (link) {
+        if (links == LinkRule::Refuse)
+            return QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write through.")
+                .arg(QDir::toNativeSeparators(path));
+        // Making a symbolic link takes a right that ordinary accounts lack,
+        // so a link among the user's files is the user's own.
+        const QString resolved = info.canonicalFilePath();
+        if (resolved.isEmpty())
+            return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.")
+                .arg(QDir::toNativeSeparators(path));
+        if (target)
+            *target = resolved;
+        return QFileInfo(resolved).isFile()
+                   ? QString()
+                   : QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path));
+    }
+    if (!info.isFile())
+        return QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+bool copyMode(QFileDevice &, const QString &, QString *)
+{
+    // The new file takes the access list of its folder, as the old one did.
+    return true;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    if (MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (error)
+        *error = systemMessage(GetLastError());
+    return false;
+}
+
 bool syncFile(QFileDevice &file, QString *error)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));

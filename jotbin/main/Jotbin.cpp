@@ -7,6 +7,7 @@
 #include "globals/Globals.h"
 #include "globals/RecentFiles.h"
 #include "globals/RecoveryFile.h"
+#include "globals/SettingsText.h"
 #include "globals/StartFields.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
@@ -131,6 +132,19 @@ TJotbin1::TJotbin1(QWidget *parent)
     QPalette design = palette();
     design.setColor(QPalette::Window, ToQColor(TColor(0xFF000005)));
     setPalette(design);
+
+    // A file of ours left unwritten because of a link someone else put at
+    // its name: told once, after whatever is being done now.
+    SetRefusedWriteNotice([this](const QString &reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                                     tr("Jotbin wrote nothing through a link among its files: %1")
+                                         .arg(reason));
+            },
+            Qt::QueuedConnection);
+    });
 
     m_desktopPalette = QGuiApplication::palette().cacheKey();
     applyFieldColors();
@@ -693,7 +707,8 @@ bool TJotbin1::keepUnsavedTyping()
     for (int n = 2; SettingsFilePresent(path); ++n)
         path = stem + QStringLiteral(" (%1).cpb").arg(n);
     QString error;
-    if (writeClipFile(path, &error)) {
+    // A name of ours, not the user's: no link but the user's own is followed.
+    if (writeClipFile(path, &error, Platform::LinkRule::OwnLink)) {
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
                              tr("The typing not yet saved is kept in \"%1\".").arg(path));
         return true;
@@ -715,14 +730,15 @@ ClipFileContent TJotbin1::currentContent() const
     return content;
 }
 
-bool TJotbin1::writeClipFile(const QString &path, QString *errorString) const
+bool TJotbin1::writeClipFile(const QString &path, QString *errorString,
+                             Platform::LinkRule links) const
 {
     std::array<QString, ClipLineFieldCount> fields;
     for (qsizetype i = 0; i < m_lineFields.size(); ++i)
         fields[i] = m_lineFields[i]->text();
     return WriteClipFile(
         path, fields, [this](MemoFileWriter &writer) { m_ui->Memo1->writeText(writer); },
-        errorString);
+        errorString, links);
 }
 
 QString TJotbin1::recoveryPath() const

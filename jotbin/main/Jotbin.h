@@ -144,7 +144,8 @@ private:
     bool keepUnsavedTyping();
     ClipFileContent currentContent() const;
     // Writes the fields to a clipboard file, the memo from its own text.
-    bool writeClipFile(const QString &path, QString *errorString) const;
+    bool writeClipFile(const QString &path, QString *errorString,
+                       Platform::LinkRule links = Platform::LinkRule::Follow) const;
     QString recoveryPath() const;
     void saveRecovery();
     void dropRecovery();
