@@ -57,6 +57,21 @@ qsizetype LongestLine(QStringView text)
 
 } // namespace
 
+ClipFileError CheckFieldLimits(const ClipFileContent &content)
+{
+    for (const QString &field : content.fields) {
+        if (field.size() > MaxLineFieldLength)
+            return ClipFileError::FieldTooLong;
+    }
+    // The line break that ends the last line is the file's, not the memo's.
+    const qsizetype memoLength = content.memoText.size() - (content.memoText.endsWith(u'\n') ? 1 : 0);
+    if (memoLength > MaxMemoLength)
+        return ClipFileError::TooLarge;
+    if (LongestLine(content.memoText) > MaxClipLineLength)
+        return ClipFileError::LineTooLong;
+    return ClipFileError::None;
+}
+
 std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *error)
 {
     const auto fail = [error](ClipFileError why) {
@@ -80,8 +95,8 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
     const QByteArray memo = reader.readRest();
     if (!reader.hasError()) {
         content.memoText = DecodeMemoLines(memo);
-        if (LongestLine(content.memoText) > MaxClipLineLength)
-            return fail(ClipFileError::LineTooLong);
+        if (const ClipFileError passed = CheckFieldLimits(content); passed != ClipFileError::None)
+            return fail(passed);
     }
     if (reader.pastLimit() == SettingsReader::Limit::File)
         return fail(ClipFileError::TooLarge);

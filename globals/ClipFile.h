@@ -26,13 +26,27 @@ struct ClipFileContent
     QString memoText;
 };
 
-// Past these a file is refused before it can reach a field: Qt's text layout
-// takes about a second for a line of 4 Mi characters and crashes on one of
-// some 150 M, and a file too big to hold would take all memory on the way.
-constexpr qint64 MaxClipFileSize = 128 * 1024 * 1024;
-constexpr qsizetype MaxClipLineLength = 4 * 1024 * 1024;
+// What a field may hold, wherever its text comes from: a clipboard file, the
+// recovery file, a paste, a drop or typing. A line of any field holds at most
+// 32,767 characters (the most a Windows edit control takes unless told
+// otherwise): Qt lays a line out whole and draws all of it at every repaint,
+// the blink of the cursor included, which takes some 2 ms at this length, a
+// second at 4 Mi characters, and crashes at some 150 M. The memo's lines are
+// laid out as they come into view, and its memory is some three times its
+// text.
+constexpr qsizetype MaxClipLineLength = 32767;
+constexpr qsizetype MaxLineFieldLength = MaxClipLineLength;
+constexpr qsizetype MaxMemoLength = 64 * 1024 * 1024;
+// Past this a file is refused before a byte is read: it could not hold
+// fields within the limits above (a character is at most three bytes of
+// UTF-8, a line break two), and anything written within them fits.
+constexpr qint64 MaxClipFileSize =
+    ClipLineFieldCount * (3 * qint64(MaxLineFieldLength) + 2) + 3 * qint64(MaxMemoLength);
 
-enum class ClipFileError { None, Unreadable, TooLarge, LineTooLong };
+enum class ClipFileError { None, Unreadable, TooLarge, LineTooLong, FieldTooLong };
+
+// Which limit the content passes first, or None.
+ClipFileError CheckFieldLimits(const ClipFileContent &content);
 
 // The whole file, or nullopt when it is not there, cannot be read to its end
 // or is past the limits above: a caller fills its fields only from a complete

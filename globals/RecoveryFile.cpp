@@ -120,14 +120,21 @@ std::optional<RecoveryContent> ParseRecovery(QByteArrayView bytes)
 
 std::optional<RecoveryContent> ReadRecoveryFile(const QString &path)
 {
+    // Escaping at most doubles a byte; the file name is one path.
+    constexpr qint64 MaxSize = 2 * MaxClipFileSize + 64 * 1024;
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.isFile() || info.size() > MaxClipFileSize || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > MaxSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(MaxClipFileSize + 1);
-    if (bytes.size() > MaxClipFileSize)
+    const QByteArray bytes = file.read(MaxSize + 1);
+    if (bytes.size() > MaxSize)
         return std::nullopt;
-    return ParseRecovery(bytes);
+    std::optional<RecoveryContent> content = ParseRecovery(bytes);
+    // Typing kept from before the fields had their limits, or written by
+    // hand, would stall the window as it did then.
+    if (content && CheckFieldLimits(*content) != ClipFileError::None)
+        return std::nullopt;
+    return content;
 }
 
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *errorString)

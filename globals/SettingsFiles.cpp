@@ -34,11 +34,28 @@ bool openForReading(QFile &file)
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
 }
 
+// Past the size of a settings file, the reader stops with an error.
+bool limitSettingsReader(QIODevice *device, SettingsReader &reader)
+{
+    if (!device->isSequential() && device->size() > MaxSettingsFileSize)
+        return false;
+    reader.setLimits(MaxSettingsFileSize, MaxSettingsFileSize);
+    return true;
+}
+
 } // namespace
+
+bool StorableOnOneLine(const QString &text)
+{
+    return text.size() <= MaxSettingsTextLength && !text.contains(u'\n') &&
+           !text.contains(QChar(0x1a));
+}
 
 bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry)
 {
     SettingsReader reader(device);
+    if (!limitSettingsReader(device, reader))
+        return false;
     for (qint32 *value : {&geometry.left, &geometry.top, &geometry.height, &geometry.width}) {
         if (!reader.readNumberLine(*value) || reader.hasError())
             return false;
@@ -73,6 +90,8 @@ QStringList OptionsLines(const TGlobals &globals, const WindowGeometry &geometry
 bool ReadColors(QIODevice *device, TGlobals &globals)
 {
     SettingsReader reader(device);
+    if (!limitSettingsReader(device, reader))
+        return false;
     for (TColor TGlobals::*slot : ColorFileSlots) {
         // A line that does not convert ends the read; its slot keeps its colour.
         if (!reader.readNumberLine(globals.*slot) || reader.hasError())
@@ -120,10 +139,21 @@ bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width)
 
 void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
 {
+    QStringList lines = OptionsLines(*AppGlobals, {left, top, height, width});
+    // A text that would spill over into the next lines (a folder whose name
+    // holds a line break) is left out, so that every other line stays where
+    // it belongs; the user hears of it once.
+    for (QString &line : lines) {
+        if (StorableOnOneLine(line))
+            continue;
+        TellOnce(QStringLiteral("text:") + line,
+                 QStringLiteral("\"%1\" cannot be kept on one line of \"%2\": it holds a line "
+                                "break or is too long. It is left out of that file.")
+                     .arg(line.left(200), dataFile(OptionsFileName)));
+        line.clear();
+    }
     // The user's folders and files: nobody else's to read.
-    WriteSettingsLines(dataFile(OptionsFileName),
-                       OptionsLines(*AppGlobals, {left, top, height, width}),
-                       Platform::FileAccess::Private);
+    WriteSettingsLines(dataFile(OptionsFileName), lines, Platform::FileAccess::Private);
 }
 
 bool LoadColors()

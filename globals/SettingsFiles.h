@@ -17,6 +17,15 @@ struct WindowGeometry
     qint32 width = 0;
 };
 
+// A settings file larger than this is damaged: the programs write a few
+// hundred bytes, and reading it again at every trip to the tray must cost
+// nothing.
+constexpr qint64 MaxSettingsFileSize = 64 * 1024;
+// A text that a line of Options.ini keeps: one line of at most this many
+// characters, without the end-of-file mark (a path is shorter still).
+constexpr qsizetype MaxSettingsTextLength = 4096;
+bool StorableOnOneLine(const QString &text);
+
 bool ReadOptions(QIODevice *device, TGlobals &globals, WindowGeometry &geometry);
 QStringList OptionsLines(const TGlobals &globals, const WindowGeometry &geometry);
 

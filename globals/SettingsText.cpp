@@ -188,8 +188,9 @@ QString SettingsReader::readText()
         line.append(begin, stop - begin);
         m_pos += stop - begin;
         // A UTF-16 character takes at most three bytes of UTF-8 (a pair of
-        // them four), and one byte of Windows-1252.
-        if (m_maxLineLength >= 0 && line.size() > 3 * m_maxLineLength) {
+        // them four), and one byte of Windows-1252; the CR of the line end
+        // is not the line's.
+        if (m_maxLineLength >= 0 && line.size() > 3 * m_maxLineLength + 1) {
             m_pastLimit = Limit::Line;
             m_error = true;
             return {};
@@ -305,6 +306,14 @@ void SetRefusedWriteNotice(RefusedWriteNotice notice)
     refusedWritesTold.clear();
 }
 
+void TellOnce(const QString &key, const QString &reason)
+{
+    if (!refusedWriteNotice || refusedWritesTold.contains(key))
+        return;
+    refusedWritesTold << key;
+    refusedWriteNotice(reason);
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString)
 {
@@ -319,9 +328,9 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
         *errorString = error;
     // Written again at every trip to the tray: told of once a run.
     const QString refusal = Platform::linkRefusal(path, links);
-    if (!refusal.isEmpty() && refusedWriteNotice && !refusedWritesTold.contains(path)) {
-        refusedWritesTold << path;
-        refusedWriteNotice(refusal);
-    }
+    if (!refusal.isEmpty())
+        TellOnce(path, QStringLiteral("Nothing was written through a link among Jotbin's files: "
+                                      "%1")
+                           .arg(refusal));
     return false;
 }

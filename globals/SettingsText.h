@@ -102,7 +102,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          Platform::LinkRule links, QString *errorString = nullptr);
 
-// Told, once a run for each file, that a file of the program's own was not
-// written because of a link at its name; the text says why.
+// Told, once a run for each, what was left out of the program's own files: a
+// file not written because of a link at its name, a text that a line file
+// cannot keep. The text says why.
 using RefusedWriteNotice = std::function<void(const QString &reason)>;
 void SetRefusedWriteNotice(RefusedWriteNotice notice);
+// Tells the notice the reason, unless the same key was told of this run.
+void TellOnce(const QString &key, const QString &reason);

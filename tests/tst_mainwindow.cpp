@@ -17,10 +17,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 
 #include "tests/MainWindowFixture.h"
@@ -61,7 +63,7 @@ private slots:
     void commandsWithoutFocusedField();
     void shortcutsWinInsideFields();
     void pasteIntoSingleLineField();
-    void singleLineFieldsHaveNoCap();
+    void fieldsRefuseTextPastTheirLimits();
 
     void loadClipFile_data();
     void loadClipFile();
@@ -302,11 +304,66 @@ void TestMainWindow::pasteIntoSingleLineField()
     QCOMPARE(edit(3)->text(), u"a b"_s);
 }
 
-void TestMainWindow::singleLineFieldsHaveNoCap()
+void TestMainWindow::fieldsRefuseTextPastTheirLimits()
 {
-    const QString longText(100000, u'x');
-    edit(4)->setText(longText);
-    QCOMPARE(edit(4)->text().size(), longText.size());
+    // Text comes where a user's keys and clicks put it: a paste into the
+    // field with the focus, a drop, typing. What would pass a limit changes
+    // nothing, leaves the clipboard alone and is told of; what fits is taken.
+    showWindow();
+    const QString clipboard = QString(MaxLineFieldLength + 1, u'p');
+    QApplication::clipboard()->setText(clipboard);
+    edit(2)->setText(u"kept"_s);
+    edit(2)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    m_window->Paste1Click();
+    QTRY_COMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[0].text.contains(u"32767"_s), qPrintable(m_messages[0].text));
+    QCOMPARE(edit(2)->text(), u"kept"_s);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+
+    // Up to the limit, and then not one character more by typing.
+    QApplication::clipboard()->setText(QString(MaxLineFieldLength - 4, u'p'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
+    QTRY_COMPARE(m_messages.size(), 3);
+
+    // The memo: a line too long, by paste and by a drop.
+    m_messages.clear();
+    memo()->setPlainText(u"short\nline"_s);
+    memo()->setFocus();
+    const QString longLine = QString(MaxClipLineLength - 2, u'y') + u"\nz"_s;
+    QApplication::clipboard()->setText(longLine);
+    QTextCursor cursor = memo()->textCursor();
+    cursor.setPosition(3); // in "short": its 3 characters join the long line
+    memo()->setTextCursor(cursor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QMimeData dropped;
+    dropped.setText(QString(MaxClipLineLength + 1, u'y'));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo()->viewport(), &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo()->viewport(), &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo()->viewport(), &drop);
+    QTRY_COMPARE(m_messages.size(), 2);
+    QVERIFY2(m_messages[0].text.contains(QString::number(MaxClipLineLength)),
+             qPrintable(m_messages[0].text));
+    QCOMPARE(memo()->toPlainText(), u"short\nline"_s);
+
+    // At the limit the same line is taken; joining it with the next line by
+    // a Backspace is not.
+    cursor.setPosition(0);
+    memo()->setTextCursor(cursor);
+    QApplication::clipboard()->setText(QString(MaxClipLineLength, u'y') + u'\n');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo()->document()->blockCount(), 3);
+    QCOMPARE(memo()->textCursor().position(), MaxClipLineLength + 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(memo()->document()->blockCount(), 3);
+    QTRY_COMPARE(m_messages.size(), 3);
 }
 
 void TestMainWindow::loadClipFile_data()
@@ -908,27 +965,32 @@ void TestMainWindow::openFailuresAreTold()
 
 void TestMainWindow::oversizedFilesAreRefused_data()
 {
-    QTest::addColumn<qint64>("sparseSize"); // 0: a real file with one long line
+    QTest::addColumn<qint64>("sparseSize"); // 0: a real file with the lines below
+    QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QString>("limit");
-    QTest::newRow("200 MiB, sparse") << qint64(200) * 1024 * 1024 << u"128 MiB"_s;
-    QTest::newRow("a line of 4 Mi + 1 characters") << qint64(0) << u"4194304 characters"_s;
+    QTest::newRow("200 MiB, sparse") << qint64(200) * 1024 * 1024 << QByteArray()
+                                     << u"67108864 characters"_s;
+    QTest::newRow("a memo line of 32768 characters")
+        << qint64(0) << "a\r\nb\r\nc\r\nd\r\nshort\r\n" + QByteArray(32768, 'x') + "\r\n"
+        << u"32767 characters"_s;
+    QTest::newRow("a field of 32768 characters")
+        << qint64(0) << "a\r\n" + QByteArray(32768, 'x') + "\r\nc\r\nd\r\nmemo\r\n"
+        << u"32767 characters"_s;
 }
 
 void TestMainWindow::oversizedFilesAreRefused()
 {
     QFETCH(qint64, sparseSize);
+    QFETCH(QByteArray, lines);
     QFETCH(QString, limit);
     const QString path = m_dir.filePath(u"big.cpb"_s);
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        if (sparseSize > 0) {
+        if (sparseSize > 0)
             QVERIFY(file.resize(sparseSize));
-        } else {
-            file.write("a\r\nb\r\nc\r\nd\r\n");
-            file.write(QByteArray(4 * 1024 * 1024 + 1, 'x'));
-            file.write("\r\n");
-        }
+        else
+            file.write(lines);
     }
     // At start, as the file opened last: the window comes up, the fields
     // empty, and the user is told once, not at every trip to the tray.

@@ -2,6 +2,7 @@
 // that a save is on the disk, folder entry included, before it counts as done.
 #include "globals/ClipFile.h"
 #include "globals/Globals.h"
+#include "globals/RecoveryFile.h"
 #include "globals/SettingsText.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ private slots:
     void folderModes();
     void folderSyncedAfterRename();
     void failingDataSyncKeepsOldFile();
+    void fieldsAtTheirLimitsReadBack();
 };
 
 void TestSavedFiles::cleanup()
@@ -273,6 +275,41 @@ void TestSavedFiles::failingDataSyncKeepsOldFile()
     QVERIFY2(error.contains(u"Input/output error"_s), qPrintable(error));
     QCOMPARE(readFile(path), QByteArray("old\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"notes.cpb"_s});
+}
+
+void TestSavedFiles::fieldsAtTheirLimitsReadBack()
+{
+    // Whatever the fields may hold is saved and opened again, and kept and
+    // brought back as unsaved typing: every field at its limit in the
+    // characters that take the most bytes.
+    QTemporaryDir dir;
+    RecoveryContent content;
+    for (QString &field : content.fields)
+        field = QString(MaxLineFieldLength, u'\u20ac');
+    const QString line = QString(MaxClipLineLength, u'\u20ac') + u'\n';
+    content.memoText.reserve(MaxMemoLength);
+    while (content.memoText.size() + line.size() <= MaxMemoLength)
+        content.memoText += line;
+    content.memoText += QString(MaxMemoLength - content.memoText.size(), u'\u20ac');
+    QCOMPARE(content.memoText.size(), MaxMemoLength);
+    QCOMPARE(CheckFieldLimits(content), ClipFileError::None);
+
+    const QString clip = dir.filePath(u"full.cpb"_s);
+    QVERIFY(WriteClipFile(clip, content));
+    ClipFileError error = ClipFileError::Unreadable;
+    const std::optional<ClipFileContent> read = ReadClipFile(clip, &error);
+    QCOMPARE(error, ClipFileError::None);
+    QVERIFY(read && read->fields == content.fields && read->memoText == content.memoText);
+    QVERIFY(QFile::remove(clip));
+
+    const QString recovery = dir.filePath(RecoveryFileName);
+    QVERIFY(WriteRecoveryFile(recovery, content));
+    QVERIFY(ReadRecoveryFile(recovery) == content);
+
+    // One character more anywhere, and the recovery file is not brought back.
+    content.fields[3] += u'x';
+    QVERIFY(WriteRecoveryFile(recovery, content));
+    QVERIFY(!ReadRecoveryFile(recovery));
 }
 
 QTEST_GUILESS_MAIN(TestSavedFiles)

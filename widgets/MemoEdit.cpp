@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -11,7 +12,23 @@
 #include <QTextCursor>
 #include <QTimer>
 
-MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent), m_feeder(new QTimer(this))
+#include <limits>
+
+namespace {
+
+// What ends a line of the memo: a paragraph of the document, a line of a
+// group, or what a text put in becomes one of them.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+MemoEdit::MemoEdit(QWidget *parent)
+    : QPlainTextEdit(parent), m_feeder(new QTimer(this)),
+      m_most(std::numeric_limits<qsizetype>::max()),
+      m_mostInLine(std::numeric_limits<qsizetype>::max())
 {
     connect(m_feeder, &QTimer::timeout, this, [this] { feed(Step); });
 }
@@ -99,6 +116,100 @@ QMimeData *MemoEdit::createMimeDataFromSelection() const
     auto *data = new QMimeData;
     data->setText(plainText(textCursor().selectedText()));
     return data;
+}
+
+void MemoEdit::setMostCharacters(qsizetype most, qsizetype mostInLine)
+{
+    m_most = most;
+    m_mostInLine = mostInLine;
+}
+
+int MemoEdit::lineStart(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QString text = block.text();
+    int i = position - block.position();
+    while (i > 0 && !isLineBreak(text[i - 1]))
+        --i;
+    return block.position() + i;
+}
+
+int MemoEdit::lineEnd(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QString text = block.text();
+    int i = position - block.position();
+    while (i < text.size() && !isLineBreak(text[i]))
+        ++i;
+    return block.position() + i;
+}
+
+bool MemoEdit::takes(QStringView text, int start, int end)
+{
+    // Checked before anything is put in place: laying out a text too long
+    // is what would stall or end the program.
+    const qsizetype length = document()->characterCount() - 1;
+    if (length - (end - start) + text.size() > m_most && text.size() > end - start) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit textRefused(Refusal::Length); }, Qt::QueuedConnection);
+        return false;
+    }
+    const qsizetype before = start - lineStart(start);
+    const qsizetype after = lineEnd(end) - end;
+    qsizetype first = -1, last = -1, longest = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i]))
+            continue;
+        if (first < 0)
+            first = i;
+        else
+            longest = std::max(longest, i - last - 1);
+        last = i;
+    }
+    const qsizetype line = first < 0 ? before + text.size() + after
+                                     : std::max({before + first, text.size() - last - 1 + after,
+                                                 longest});
+    if (line > m_mostInLine && line > lineEnd(start) - lineStart(start)) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit textRefused(Refusal::LineLength); }, Qt::QueuedConnection);
+        return false;
+    }
+    return true;
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData *source)
+{
+    // A paste, a drop or a middle click: put where the cursor is, over its
+    // selection.
+    const QTextCursor cursor = textCursor();
+    if (isReadOnly() || !source || !source->hasText() ||
+        takes(source->text(), cursor.selectionStart(), cursor.selectionEnd()))
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QTextCursor cursor = textCursor();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    const int length = document()->characterCount() - 1;
+    QString text = event->text();
+    const bool erase = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (erase) {
+        // Erasing a line break joins two lines into one.
+        text.clear();
+        if (start == end && event->key() == Qt::Key_Backspace && start > 0 &&
+            start == lineStart(start))
+            --start;
+        else if (start == end && event->key() == Qt::Key_Delete && end < length &&
+                 end == lineEnd(end))
+            ++end;
+    }
+    const bool typing = !text.isEmpty() && text.front().isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!isReadOnly() && (typing || erase) && !takes(text, start, end))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void MemoEdit::mouseDoubleClickEvent(QMouseEvent *event)

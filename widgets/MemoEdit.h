@@ -4,6 +4,7 @@
 #include <QString>
 
 class MemoFileWriter;
+class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
 class QTimer;
@@ -50,8 +51,19 @@ public:
     static constexpr int GroupLines = 32;
     static constexpr qsizetype GroupChars = 8192;
 
+    // The most characters the memo holds, and a line of it; no limit until
+    // set. A paste, a drop or typing that would pass either is not taken
+    // at all, and told of.
+    void setMostCharacters(qsizetype most, qsizetype mostInLine);
+    enum class Refusal { Length, LineLength };
+
+signals:
+    void textRefused(MemoEdit::Refusal why);
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -63,8 +75,17 @@ private:
     QString groupedLines(qsizetype end) const;
     void feed(qsizetype count);
     void setLoading(bool loading);
+    // Where the line holding the position begins and ends, in a block of
+    // grouped lines too.
+    int lineStart(int position) const;
+    int lineEnd(int position) const;
+    // Whether text put in place of the document's text from start to end
+    // keeps the memo within its limits; tells of it when not.
+    bool takes(QStringView text, int start, int end);
 
     QTimer *m_feeder;
+    qsizetype m_most;
+    qsizetype m_mostInLine;
     QString m_text;
     qsizetype m_from = 0;
     // When the last double click came: a press soon after is a triple click.

@@ -2,9 +2,10 @@
 
 #include <QLineEdit>
 
-// A single-line field that holds any length of text and never a line break:
-// text with line breaks, typed, pasted or set, has each break turned into a
-// blank, so one field is always one line of a clipboard file.
+// A single-line field that never holds a line break: text with line breaks,
+// typed, pasted or set, has each break turned into a blank, so one field is
+// always one line of a clipboard file. Text that would make it longer than
+// its most is not taken at all, and told of.
 class PasteLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -13,4 +14,16 @@ public:
     explicit PasteLineEdit(QWidget *parent = nullptr);
 
     static QString withoutLineBreaks(QString text);
+
+    // The most characters the field holds; no limit until set.
+    void setMostCharacters(qsizetype most);
+    qsizetype mostCharacters() const { return m_most; }
+
+signals:
+    // A change (a paste, a drop, typing) was not taken for its length; sent
+    // once the change is over.
+    void textRefused();
+
+private:
+    qsizetype m_most;
 };

@@ -133,15 +133,33 @@ TJotbin1::TJotbin1(QWidget *parent)
     design.setColor(QPalette::Window, ToQColor(TColor(0xFF000005)));
     setPalette(design);
 
-    // A file of ours left unwritten because of a link someone else put at
-    // its name: told once, after whatever is being done now.
+    // What a field holds is bounded as the clipboard files are, so that
+    // whatever the fields hold can be saved and opened again.
+    for (PasteLineEdit *field : findChildren<PasteLineEdit *>()) {
+        field->setMostCharacters(MaxLineFieldLength);
+        connect(field, &PasteLineEdit::textRefused, this, [this] {
+            tellTextRefused(tr("a single-line field holds at most %1 characters")
+                                .arg(MaxLineFieldLength));
+        });
+    }
+    m_ui->Memo1->setMostCharacters(MaxMemoLength, MaxClipLineLength);
+    connect(m_ui->Memo1, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
+        tellTextRefused(why == MemoEdit::Refusal::Length
+                            ? tr("the multi-line field holds at most %1 characters")
+                                  .arg(MaxMemoLength)
+                            : tr("a line of the multi-line field holds at most %1 characters")
+                                  .arg(MaxClipLineLength));
+    });
+
+    // What was left out of a file of ours (a link someone else put at its
+    // name, a folder name a line cannot keep): told once, after whatever is
+    // being done now.
     SetRefusedWriteNotice([this](const QString &reason) {
         QMetaObject::invokeMethod(
             this,
             [this, reason] {
                 Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                     tr("Jotbin wrote nothing through a link among its files: %1")
-                                         .arg(reason));
+                                     reason);
             },
             Qt::QueuedConnection);
     });
@@ -422,6 +440,12 @@ void TJotbin1::saveOptions()
         SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
 }
 
+void TJotbin1::tellTextRefused(const QString &limit)
+{
+    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                         tr("The text was not taken: %1.").arg(limit));
+}
+
 void TJotbin1::keepDamagedSettings(const QString &fileName)
 {
     const QString path = AppGlobals->DataDir + Platform::pathSeparator() + fileName;
@@ -636,9 +660,15 @@ void TJotbin1::tellRefused(const QString &fileName, ClipFileError error, bool te
 {
     QString text;
     if (error == ClipFileError::TooLarge) {
-        text = tr("\"%1\" is larger than %2 MiB, the most Jotbin opens. It was not opened.")
+        text = tr("\"%1\" holds more than %2 characters in its multi-line field, the most "
+                  "Jotbin holds. It was not opened.")
                    .arg(fileName)
-                   .arg(MaxClipFileSize / (1024 * 1024));
+                   .arg(MaxMemoLength);
+    } else if (error == ClipFileError::FieldTooLong) {
+        text = tr("\"%1\" holds a single-line field longer than %2 characters, the longest "
+                  "Jotbin holds. It was not opened.")
+                   .arg(fileName)
+                   .arg(MaxLineFieldLength);
     } else if (error == ClipFileError::LineTooLong) {
         text = tr("\"%1\" holds a line longer than %2 characters, the longest Jotbin shows. It "
                   "was not opened.")

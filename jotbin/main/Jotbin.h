@@ -144,6 +144,8 @@ private:
     bool keepUnsavedTyping();
     ClipFileContent currentContent() const;
     // Writes the fields to a clipboard file, the memo from its own text.
+    // A paste, a drop or typing passed the limit told of; nothing changed.
+    void tellTextRefused(const QString &limit);
     bool writeClipFile(const QString &path, QString *errorString,
                        Platform::LinkRule links = Platform::LinkRule::Follow) const;
     QString recoveryPath() const;
