@@ -178,8 +178,8 @@ public:
     QString resolvedPath() const;
     // Whether the folder holds an entry of that name (a link counts as itself).
     bool contains(const QString &name) const;
-    // Whether the entry of that name is the file at path, itself and not a link to it.
-    bool isSameFile(const QString &name, const QString &path) const;
+    // Whether a process runs the file of that name as its program.
+    bool isRunning(const QString &name) const;
     // Removes the entry of that name; a link is removed, never what it points to.
     bool remove(const QString &name, QString *error) const;
 

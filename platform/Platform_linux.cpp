@@ -580,14 +580,25 @@ bool HeldFolder::contains(const QString &name) const
            ::fstatat(int(m_handle), nativePath(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool HeldFolder::isSameFile(const QString &name, const QString &path) const
+bool HeldFolder::isRunning(const QString &name) const
 {
-    struct stat entry, other;
-    return isOpen() && plainName(name) &&
-           ::fstatat(int(m_handle), nativePath(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) ==
-               0 &&
-           ::stat(nativePath(path).constData(), &other) == 0 && entry.st_dev == other.st_dev &&
-           entry.st_ino == other.st_ino;
+    struct stat entry;
+    if (!isOpen() || !plainName(name) ||
+        ::fstatat(int(m_handle), nativePath(name).constData(), &entry, 0) != 0)
+        return false;
+    // Every process whose program we may look at: the user's own, or all
+    // of them for root.
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &process : processes) {
+        if (process.isEmpty() || !process.front().isDigit())
+            continue;
+        struct stat program;
+        if (::stat(nativePath(QStringLiteral("/proc/%1/exe").arg(process)).constData(), &program) ==
+                0 &&
+            program.st_dev == entry.st_dev && program.st_ino == entry.st_ino)
+            return true;
+    }
+    return false;
 }
 
 bool HeldFolder::remove(const QString &name, QString *error) const

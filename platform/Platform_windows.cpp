@@ -365,13 +365,10 @@ bool HeldFolder::contains(const QString &name) const
            GetFileAttributesW(wide(resolvedPath() + u'\\' + name)) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool HeldFolder::isSameFile(const QString &name, const QString &path) const
+bool HeldFolder::isRunning(const QString &) const
 {
-    return isOpen() && plainName(name) &&
-           QFileInfo(resolvedPath() + u'\\' + name).canonicalFilePath() ==
-               QFileInfo(path).canonicalFilePath() &&
-           !(GetFileAttributesW(wide(resolvedPath() + u'\\' + name)) &
-             FILE_ATTRIBUTE_REPARSE_POINT);
+    // Windows refuses to delete a program while it runs; the removal says so.
+    return false;
 }
 
 bool HeldFolder::remove(const QString &name, QString *error) const

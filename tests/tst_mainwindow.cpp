@@ -1021,6 +1021,8 @@ void TestMainWindow::damagedStartKeepsSettings_data()
     QTest::newRow("bad number, a damaged copy already there")
         << u"second damage"_s << u"Options.ini.damaged.2"_s;
     QTest::newRow("bad colour line") << u"bad colour"_s << u"Colors.Ini.damaged"_s;
+    // Read again at every trip to the tray: a huge one would stall each.
+    QTest::newRow("good lines, then past 64 KiB") << u"oversized"_s << u"Options.ini.damaged"_s;
     QTest::newRow("ClipBoards is a file") << u"clip file"_s << QString();
     QTest::newRow("ClipBoards is a dangling link") << u"dangling"_s << QString();
 }
@@ -1047,6 +1049,10 @@ void TestMainWindow::damagedStartKeepsSettings()
     }
     if (damage == u"second damage")
         writeFile(optionsPath() + u".damaged"_s, "earlier");
+    if (damage == u"oversized") {
+        original = good + QByteArray(64 * 1024, '\n');
+        writeFile(optionsPath(), original);
+    }
     if (damage == u"clip file")
         writeFile(appDir() + u"/ClipBoards"_s, "a file");
     if (damage == u"dangling")

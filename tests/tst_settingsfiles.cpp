@@ -1,6 +1,7 @@
 // Options.ini and Colors.Ini: what a file of any shape reads as, and what is written.
 #include "globals/Globals.h"
 #include "globals/SettingsFiles.h"
+#include "globals/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,8 @@ private slots:
     void loadOptionsWithoutFile();
     void saveOptionsExample();
     void optionsRoundTrip();
+    void unstorableTextsAreLeftOut_data();
+    void unstorableTextsAreLeftOut();
     void loadColors_data();
     void loadColors();
     void loadColorsWithoutFile();
@@ -211,6 +214,41 @@ void TestSettingsFiles::saveOptionsExample()
     SaveOptions(-8, 0, 1, 2);
     QVERIFY(readFile(optionsPath()).startsWith("-8\r\n0\r\n1\r\n2\r\n"));
     QVERIFY(readFile(optionsPath()).endsWith("\r\nTRUE\r\n"));
+}
+
+void TestSettingsFiles::unstorableTextsAreLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line break") << u"/home/u/a\nb/HELP/"_s;
+    QTest::newRow("CR LF") << u"/home/u/a\r\nb/HELP/"_s;
+    QTest::newRow("end-of-file mark") << u"/home/u/a\x1a"_s;
+    QTest::newRow("longer than a path") << QString(MaxSettingsTextLength + 1, u'a');
+}
+
+void TestSettingsFiles::unstorableTextsAreLeftOut()
+{
+    // A program folder named with a line break once shifted every later line:
+    // start at login read as off, the help folder as the next line.
+    QFETCH(QString, text);
+    AppGlobals->ClipDir = u"/d/ClipBoards"_s;
+    AppGlobals->HelpDir = text;
+    AppGlobals->UseStartup = true;
+    QStringList told;
+    SetRefusedWriteNotice([&told](const QString &reason) { told << reason; });
+    for (int trip = 0; trip < 3; ++trip)
+        SaveOptions(100, 100, 340, 483);
+    SetRefusedWriteNotice({});
+    QCOMPARE(readFile(optionsPath()),
+             QByteArray("100\r\n100\r\n340\r\n483\r\nold clip\r\nold startup\r\n/d/ClipBoards\r\n"
+                        "\r\nTRUE\r\n"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(optionsPath()), qPrintable(told[0]));
+
+    resetGlobals();
+    qint32 left = 0, top = 0, height = 0, width = 0;
+    QVERIFY(LoadOptions(left, top, height, width));
+    QVERIFY(AppGlobals->UseStartup);
+    QCOMPARE(AppGlobals->ClipDir, u"/d/ClipBoards"_s);
 }
 
 void TestSettingsFiles::optionsRoundTrip()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include "tests/LinuxFiles.h"
@@ -48,6 +49,7 @@ private slots:
     void cancelledDialog();
     void linksAtDeletion_data();
     void linksAtDeletion();
+    void runningCopyIsKept();
 
 private:
     void run(const QList<std::optional<QString>> &answers,
@@ -307,6 +309,26 @@ void TestUnjot::linksAtDeletion()
     QCOMPARE(m_messages.size(), message ? 1 : 0);
     if (message)
         QVERIFY2(m_messages[0].contains(sub), qPrintable(m_messages[0]));
+}
+
+void TestUnjot::runningCopyIsKept()
+{
+    // A Jotbin started from a folder inside the start-up folder, with this
+    // Unjot somewhere else: the program that runs is never deleted; once it
+    // has ended, it goes.
+    const QString sub = startup() + u"/sub"_s;
+    QVERIFY(QDir().mkpath(sub));
+    const QString copy = sub + u"/jotbin"_s;
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, copy));
+    QProcess running;
+    running.start(copy, {u"60"_s});
+    QVERIFY(running.waitForStarted());
+    run({sub});
+    QVERIFY(QFile::exists(copy));
+    running.kill();
+    running.waitForFinished();
+    run({sub});
+    QVERIFY(!QFile::exists(copy));
 }
 
 QTEST_MAIN(TestUnjot)

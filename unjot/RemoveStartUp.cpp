@@ -128,11 +128,11 @@ void TUnjotUp1::OKBtnClick()
         return;
     }
     // The entry, and a copy of the program that an earlier version put
-    // there (never this running program); an entry whose program is gone
-    // goes all the same.
+    // there, unless it runs (this Jotbin, started from there, or another);
+    // an entry whose program is gone goes all the same.
     QStringList names;
     const QString copy = Platform::executableFileName();
-    if (folder.contains(copy) && !folder.isSameFile(copy, QCoreApplication::applicationFilePath()))
+    if (folder.contains(copy) && !folder.isRunning(copy))
         names << copy;
     const QString entry = Platform::startupEntryFileName();
     if (!entry.isEmpty() && folder.contains(entry))
