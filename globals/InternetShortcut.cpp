@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -108,7 +109,20 @@ bool OpensWithoutAsking(const QUrl &url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme();
-    for (const char *safe : {"http", "https", "ftp", "mailto"}) {
+    // A mail is only written, not sent, and only with what a person reads
+    // in it: fields that attach files or add headers of their own are asked
+    // about first.
+    if (scheme.compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        const QUrlQuery query(url);
+        for (const auto &[field, value] : query.queryItems()) {
+            static const QStringList Plain{QStringLiteral("subject"), QStringLiteral("body"),
+                                           QStringLiteral("cc"), QStringLiteral("bcc")};
+            if (!Plain.contains(field, Qt::CaseInsensitive))
+                return false;
+        }
+        return true;
+    }
+    for (const char *safe : {"http", "https", "ftp"}) {
         if (scheme.compare(QLatin1String(safe), Qt::CaseInsensitive) == 0)
             return true;
     }

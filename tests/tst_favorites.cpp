@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,7 @@ private slots:
     void followsChangesInFolder();
     void opening_data();
     void opening();
+    void longAddressQuestionFitsTheScreen();
     void notAPlainFile_data();
     void notAPlainFile();
     void reshowInFavoritesMode();
@@ -302,6 +306,13 @@ void TestFavorites::opening_data()
                          << u"ftp://ftp.test/pub/"_s << QString();
     QTest::newRow("mailto") << u"Mail.url"_s << url("mailto:someone@example.org") << false
                             << QString() << u"mailto:someone@example.org"_s << QString();
+    QTest::newRow("mailto with what a person reads")
+        << u"Note.url"_s << url("mailto:a@example.org?Subject=hi&body=text&cc=b@example.org")
+        << false << QString() << u"mailto:a@example.org?Subject=hi&body=text&cc=b@example.org"_s
+        << QString();
+    QTest::newRow("mailto attaching a file, no")
+        << u"Attach.url"_s << url("mailto:a@example.org?attach=/etc/passwd") << false
+        << u"mailto:a@example.org?attach=/etc/passwd"_s << QString() << QString();
     QTest::newRow("scheme in capitals") << u"Loud.url"_s << url("HTTPS://example.org/") << false
                                         << QString() << u"https://example.org/"_s << QString();
     QTest::newRow(".desktop link") << u"Link.desktop"_s << QByteArray() << false << QString()
@@ -337,6 +348,43 @@ void TestFavorites::opening_data()
         << QString() << u"64 KiB"_s;
     QTest::newRow("no scheme") << u"Words.url"_s << url("just words") << false << QString()
                                << QString() << u"not a web address"_s;
+}
+
+void TestFavorites::longAddressQuestionFitsTheScreen()
+{
+    // The end of a long address is where it leads: it shows, the window fits
+    // a 1280×800 screen, the whole address can be read in its box, and No is
+    // what Enter presses.
+    const QString address = u"file:///home/user/"_s + u"safe/"_s.repeated(3000) +
+                            u"../../../../usr/bin/xterm"_s;
+    Dialogs::setQuestionAnswerForTesting({});
+    const auto restore = qScopeGuard([this] {
+        Dialogs::setQuestionAnswerForTesting([this](const QString &, const QString &text) {
+            m_questions << text;
+            return m_answer;
+        });
+    });
+    QWidget parent;
+    parent.resize(480, 340);
+    parent.show();
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect screen = dialog->screen()->availableGeometry();
+        QVERIFY2(dialog->frameGeometry().width() <= 1280 && dialog->frameGeometry().height() <= 800 &&
+                     dialog->height() <= screen.height(),
+                 qPrintable(u"%1×%2"_s.arg(dialog->width()).arg(dialog->height())));
+        const QString question = dialog->findChild<QLabel *>(u"Question"_s)->text();
+        QVERIFY2(question.contains(u"usr/bin/xterm"_s) && question.contains(u"file"_s),
+                 qPrintable(question));
+        QCOMPARE(dialog->findChild<QPlainTextEdit *>(u"Address"_s)->toPlainText(), address);
+        looked = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(!Dialogs::askToOpen(&parent, u"Jotbin"_s, u"Open this address?"_s, address));
+    QVERIFY(looked);
 }
 
 void TestFavorites::opening()

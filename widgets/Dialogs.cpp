@@ -2,7 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace Dialogs {
 
@@ -66,6 +73,58 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text)
     box.setDefaultButton(QMessageBox::No);
     makeModal(box, parent);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool askToOpen(QWidget *parent, const QString &title, const QString &question,
+               const QString &address)
+{
+    if (questionAnswer)
+        return questionAnswer(title, question + QStringLiteral("\n\n") + address);
+    // What matters to the decision, short enough to read at a glance: an
+    // address can hide where it leads behind thousands of characters.
+    const auto shortened = [](const QString &text, bool keepEnd) {
+        constexpr qsizetype Most = 60;
+        if (text.size() <= Most)
+            return text;
+        return keepEnd ? QStringLiteral("…") + text.right(Most) : text.left(Most) + u'…';
+    };
+    const QUrl url(address);
+    QStringList summary;
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
+        summary << QApplication::translate("Dialogs", "Kind: %1").arg(url.scheme());
+        if (!url.host().isEmpty())
+            summary << QApplication::translate("Dialogs", "Host: %1")
+                           .arg(shortened(url.host(), false));
+    }
+    summary << QApplication::translate("Dialogs", "Ends with: %1").arg(shortened(address, true));
+
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(question + QStringLiteral("\n\n") + summary.join(u'\n'), &dialog);
+    label->setObjectName(QStringLiteral("Question"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *box = new QPlainTextEdit(address, &dialog);
+    box->setObjectName(QStringLiteral("Address"));
+    box->setReadOnly(true);
+    box->setWordWrapMode(QTextOption::WrapAnywhere);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 5 + 2 * box->frameWidth() +
+                        2 * int(box->document()->documentMargin()));
+    layout->addWidget(box);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
+    QPushButton *no = buttons->button(QDialogButtonBox::No);
+    no->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // As wide as a message, never wider than the screen.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int width = std::min(480, screen ? screen->availableGeometry().width() - 40 : 480);
+    dialog.setFixedWidth(width);
+    no->setFocus();
+    makeModal(dialog, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void ReportError(const QString &text)

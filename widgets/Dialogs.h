@@ -34,6 +34,12 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
 
 // A question answered Yes or No; No is the default, so Enter opens nothing.
 bool askQuestion(QWidget *parent, const QString &title, const QString &text);
+// The same about an address or a path, however long: the window fits the
+// screen, names the scheme, the host and the end of the address, and holds
+// the whole of it in a box that scrolls and can be selected. A test's answer
+// is asked with the question and the address below it.
+bool askToOpen(QWidget *parent, const QString &title, const QString &question,
+               const QString &address);
 
 // The one reporter of errors that no handler deals with: a message box with
 // the error's text, captioned with the application's title.

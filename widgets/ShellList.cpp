@@ -165,8 +165,8 @@ void ShellList::openFile(const QString &path)
 
 bool ShellList::confirmOpening(const QString &shown)
 {
-    return Dialogs::askQuestion(this, QApplication::applicationName(),
-                                tr("Open this address?") + QStringLiteral("\n\n") + shown);
+    return Dialogs::askToOpen(this, QApplication::applicationName(), tr("Open this address?"),
+                              shown);
 }
 
 void ShellList::tellCannotOpen(const QString &path, const QString &reason)
