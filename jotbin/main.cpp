@@ -83,11 +83,31 @@ int printField(int argc, char *argv[], int field)
 // clipboard; the command itself returns once that Jotbin holds the field.
 constexpr char KeeperVariable[] = "JOTBIN_CLIPBOARD_KEEPER";
 
+// Asks the Jotbin being started to copy the field, once it listens.
+int askKeeper(int field, QString error)
+{
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
+        SingleInstance running;
+        const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field});
+        if (sent == SingleInstance::Sent::Done)
+            return 0;
+        if (sent != SingleInstance::Sent::NotRunning) {
+            error = running.errorString();
+            break;
+        }
+    }
+    return fail(error);
+}
+
 // With none running: starts Jotbin in the tray to hold the field, and
 // returns once it does, as --copy returns against a running Jotbin.
 int startKeeper(int argc, char *argv[], int field)
 {
     const QCoreApplication app(argc, argv);
+    // Another start got there first and is starting its Jotbin: that one
+    // keeps the clipboard, asked once it listens.
+    if (SingleInstance().lockHeld())
+        return askKeeper(field, QStringLiteral("the starting Jotbin did not answer"));
     QProcess keeper;
     keeper.setProgram(QCoreApplication::applicationFilePath());
     keeper.setArguments({QStringLiteral("--copy"), QString::number(field)});
@@ -101,18 +121,7 @@ int startKeeper(int argc, char *argv[], int field)
     keeper.setStandardErrorFile(QProcess::nullDevice());
     if (!keeper.startDetached())
         return fail(QStringLiteral("Jotbin could not be started: %1").arg(keeper.errorString()));
-    QString error = QStringLiteral("the started Jotbin did not answer");
-    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
-        SingleInstance running;
-        const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field});
-        if (sent == SingleInstance::Sent::Done)
-            return 0;
-        if (sent != SingleInstance::Sent::NotRunning) {
-            error = running.errorString();
-            break;
-        }
-    }
-    return fail(error);
+    return askKeeper(field, QStringLiteral("the started Jotbin did not answer"));
 }
 
 } // namespace

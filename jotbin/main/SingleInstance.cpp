@@ -162,6 +162,15 @@ QByteArray SingleInstance::answer(QByteArrayView line)
     return Channel::okReply();
 }
 
+bool SingleInstance::lockHeld()
+{
+    if (!Platform::isPrivateFolder(m_folder))
+        return false;
+    // Taken for a moment when free, and let go at once.
+    Platform::ProcessLock probe(m_folder + QStringLiteral("/jotbin.lock"));
+    return probe.tryLock(0) == Platform::ProcessLock::Result::Held;
+}
+
 SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByteArray *text,
                                           int patience)
 {
@@ -172,53 +181,67 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     // A socket in a folder that is not the user's alone could be anyone's.
     if (!Platform::isPrivateFolder(m_folder))
         return Sent::NotRunning;
-    Platform::LocalClient socket;
     const QDeadlineTimer waited(patience);
+    // A running Jotbin that has as many connections as it takes refuses
+    // more for the moment, before it reads the request: asked again.
+    const QDeadlineTimer busyWait(BusyPatience);
+    auto client = std::make_unique<Platform::LocalClient>();
+    QByteArray bytes;
+    qsizetype lineEnd = -1;
+    qsizetype textSize = -1;
     for (;;) {
+        Platform::LocalClient &socket = *client;
         const Platform::LocalClient::Connect connected =
             socket.connectTo(m_socketPath, ConnectTimeout);
-        if (connected == Platform::LocalClient::Connect::Connected)
-            break;
-        // NoOne: no socket, or one a program that ended left behind.
         if (connected == Platform::LocalClient::Connect::Failed)
             return fail(socket.errorString());
-        if (waited.hasExpired())
-            return Sent::NotRunning;
-        QThread::msleep(50);
-    }
-    if (!Platform::peerIsThisUser(socket.descriptor()))
-        return fail(tr("it runs as another user."));
+        // NoOne: no socket, or one a program that ended left behind.
+        if (connected == Platform::LocalClient::Connect::NoOne) {
+            if (waited.hasExpired())
+                return Sent::NotRunning;
+            QThread::msleep(50);
+            continue;
+        }
+        if (!Platform::peerIsThisUser(socket.descriptor()))
+            return fail(tr("it runs as another user."));
 
-    if (!socket.write(Channel::requestBytes(request), AnswerTimeout))
-        return fail(socket.errorString());
-    QByteArray bytes;
-    // Reads what came, or waits for more; false once nothing more comes.
-    const auto more = [&socket, &bytes] {
-        return socket.readMore(bytes, AnswerTimeout);
-    };
-    qsizetype lineEnd = -1;
-    while ((lineEnd = bytes.indexOf('\n')) < 0) {
-        if (bytes.size() >= Channel::MaxReplyLineSize || !more())
-            return fail(tr("no reply came."));
-    }
-    const std::optional<Channel::ReplyHead> head =
-        Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
-    if (!head)
-        return fail(tr("its reply was not understood."));
-    if (!head->ok) {
+        if (!socket.write(Channel::requestBytes(request), AnswerTimeout))
+            return fail(socket.errorString());
+        bytes.clear();
+        while ((lineEnd = bytes.indexOf('\n')) < 0) {
+            if (bytes.size() >= Channel::MaxReplyLineSize || !socket.readMore(bytes, AnswerTimeout))
+                return fail(tr("no reply came."));
+        }
+        const std::optional<Channel::ReplyHead> head =
+            Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
+        if (!head)
+            return fail(tr("its reply was not understood."));
+        if (head->ok) {
+            textSize = head->textSize;
+            break;
+        }
+        if (head->refusal == Channel::RefusedBusy && !busyWait.hasExpired()) {
+            client = std::make_unique<Platform::LocalClient>();
+            QThread::msleep(20);
+            continue;
+        }
         m_error = tr("The running Jotbin refused the request (%1).")
                       .arg(QString::fromLatin1(head->refusal));
         return Sent::Refused;
     }
-    if (head->textSize >= 0) {
-        const qsizetype whole = lineEnd + 1 + head->textSize;
+    // Reads what came, or waits for more; false once nothing more comes.
+    const auto more = [&client, &bytes] {
+        return client->readMore(bytes, AnswerTimeout);
+    };
+    if (textSize >= 0) {
+        const qsizetype whole = lineEnd + 1 + textSize;
         bytes.reserve(whole);
         while (bytes.size() < whole) {
             if (!more())
                 return fail(tr("its reply ended early."));
         }
         if (text)
-            *text = bytes.sliced(lineEnd + 1, head->textSize);
+            *text = bytes.sliced(lineEnd + 1, textSize);
     }
     return Sent::Done;
 }

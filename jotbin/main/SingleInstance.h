@@ -52,8 +52,12 @@ public:
     // connecting, and to take the reply once it is written.
     static constexpr int RequestTimeout = 2000;
     static constexpr int ReplyTimeout = 30000;
-    // Connections open at once; more are refused at once.
+    // Connections open at once; more are refused at once, and a later start
+    // refused so asks again for up to BusyPatience milliseconds.
     static constexpr int MaxConnections = 8;
+    static constexpr int BusyPatience = 10000;
+    // Whether a Jotbin holds the lock, listening or still starting.
+    bool lockHeld();
 
 signals:
     void showRequested();

@@ -84,6 +84,29 @@ fi
 cmp -s "$work/printed" "$work/memo" || fail "--print 5 with none running gave: $(cat "$work/printed")"
 running && fail "--print started something"
 
+# None running, fifty at once (a key held down): every one succeeds, and one
+# Jotbin is left holding the field.
+echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
+pids=()
+mkfifo "$work/go"
+for i in $(seq 50); do
+    # Each waits at the FIFO, and all go when it closes.
+    { read -r _ <"$work/go" || true; exec timeout 30 "$program" --copy 2; } >"$work/parallel.$i" 2>&1 &
+    pids+=($!)
+done
+sleep 1
+: >"$work/go"
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || fail "--copy 2, one of fifty at once, failed: $(cat "$work/parallel.$((i + 1))")"
+done
+clipboard_is "$work/field2" || fail "fifty --copy 2 at once left '$(clipboard)' on the clipboard"
+wait_for '[[ $(pgrep -c -f "^$program") == 1 ]]' ||
+    fail "fifty --copy at once left $(pgrep -c -f "^$program") programs running"
+pid=$(keeper)
+kill -TERM "$pid"
+wait_for '! kill -0 $pid 2>/dev/null' || fail "SIGTERM did not end the program"
+pid=
+
 # None running: --copy starts Jotbin in the tray, holding the field. Ended
 # and started again, a few times.
 starts=(2 5 2)
