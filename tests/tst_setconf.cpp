@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -64,6 +65,7 @@ private slots:
     void startupDirTrailingSlash_data();
     void startupDirTrailingSlash();
     void tickWithEmptyPath();
+    void tickRefusedForLinkAtEntry();
     void untickAndTickAgain();
     void tickAndUntickBeforeOk();
     void existingEntry_data();
@@ -249,6 +251,25 @@ void TestSetConf::tickWithEmptyPath()
                  entry.contains("\nTryExec=" + program + "\n"),
              entry.constData());
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestSetConf::tickRefusedForLinkAtEntry()
+{
+    // Someone's link where the entry goes: nothing is written through it,
+    // start at login stays off, and the message says why.
+    const QString startup = m_dir.filePath(u"config/autostart"_s);
+    QVERIFY(QDir().mkpath(startup));
+    const QString victim = m_dir.filePath(u"victim"_s);
+    writeFile(victim, "precious");
+    QVERIFY(QFile::link(victim, startup + u"/jotbin.desktop"_s));
+    open();
+    get<QCheckBox>("CHKSTARTUP")->setChecked(true);
+    m_dialog->OKBtn1Click();
+    QCOMPARE(readFile(victim), QByteArray("precious"));
+    QVERIFY(QFileInfo(startup + u"/jotbin.desktop"_s).isSymLink());
+    QVERIFY(!AppGlobals->UseStartup);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(u"symbolic link"_s), qPrintable(m_messages[0]));
 }
 
 void TestSetConf::untickAndTickAgain()
