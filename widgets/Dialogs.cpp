@@ -95,6 +95,8 @@ bool askToOpen(QWidget *parent, const QString &title, const QString &question,
         if (!url.host().isEmpty())
             summary << QApplication::translate("Dialogs", "Host: %1")
                            .arg(shortened(url.host(), false));
+        else if (url.isLocalFile())
+            summary << QApplication::translate("Dialogs", "Host: this computer");
     }
     summary << QApplication::translate("Dialogs", "Ends with: %1").arg(shortened(address, true));
 

@@ -5,6 +5,7 @@
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/Jotbin.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
 
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -160,6 +162,25 @@ int main(int argc, char *argv[])
         ok = save(about, out + (custom ? QStringLiteral("/about-custom.png")
                                        : QStringLiteral("/about-default.png"))) &&
              ok;
+    }
+    {
+        // The question before a long address is opened: it fits the screen.
+        QWidget parent;
+        parent.resize(483, 340);
+        parent.show();
+        ok = QTest::qWaitForWindowExposed(&parent) && ok;
+        QTimer::singleShot(500, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                ok = save(*dialog, out + QStringLiteral("/address-question.png")) && ok;
+                dialog->close();
+            } else {
+                ok = false;
+            }
+        });
+        Dialogs::askToOpen(&parent, QStringLiteral("Jotbin"), QStringLiteral("Open this address?"),
+                           QStringLiteral("file:///home/user/") +
+                               QStringLiteral("safe/").repeated(3000) +
+                               QStringLiteral("../../../../usr/bin/xterm"));
     }
     return ok ? 0 : 1;
 }
