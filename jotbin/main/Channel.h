@@ -33,8 +33,9 @@ inline constexpr int FieldCount = 5;
 // A request line, its line feed included, is never longer: anything longer
 // is no request of ours and is not read on.
 inline constexpr qsizetype MaxRequestSize = 64;
-// A field's text in a reply is never longer (UTF-8 bytes): a clipboard file
-// holds at most 128 MiB, and a client must not be made to take more.
+// A field's text in a reply is never longer (UTF-8 bytes): the memo holds at
+// most 64 Mi characters, 192 MiB of UTF-8, and a client must not be made to
+// take more.
 inline constexpr qsizetype MaxTextSize = 256 * 1024 * 1024;
 // A reply's first line is never longer, its line feed included.
 inline constexpr qsizetype MaxReplyLineSize = 64;
