@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -205,8 +206,12 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
                  end == lineEnd(end))
             ++end;
     }
-    const bool typing = !text.isEmpty() && text.front().isPrint() &&
-                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    // What a key puts in: printable text or a tab (a line break only ends
+    // the line; a control character is not put in at all).
+    const bool typing =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'\t' || c.isPrint();
+        });
     if (!isReadOnly() && (typing || erase) && !takes(text, start, end))
         return;
     QPlainTextEdit::keyPressEvent(event);
