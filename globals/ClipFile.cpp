@@ -64,7 +64,8 @@ ClipFileError CheckFieldLimits(const ClipFileContent &content)
             return ClipFileError::FieldTooLong;
     }
     // The line break that ends the last line is the file's, not the memo's.
-    const qsizetype memoLength = content.memoText.size() - (content.memoText.endsWith(u'\n') ? 1 : 0);
+    const qsizetype memoLength =
+        content.memoText.size() - (content.memoText.endsWith(u'\n') ? 1 : 0);
     if (memoLength > MaxMemoLength)
         return ClipFileError::TooLarge;
     if (LongestLine(content.memoText) > MaxClipLineLength)

@@ -284,13 +284,8 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content, QString
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          Platform::LinkRule links, QString *errorString)
 {
-    QString error;
-    if (Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting, links,
-                                      &error))
-        return true;
-    if (errorString)
-        *errorString = error;
-    return false;
+    return Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting, links,
+                                         errorString);
 }
 
 namespace {
@@ -321,11 +316,8 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
     const Platform::LinkRule links = access == Platform::FileAccess::Private
                                          ? Platform::LinkRule::OwnLink
                                          : Platform::LinkRule::Follow;
-    QString error;
-    if (Platform::writeFileAtomically(path, content, access, links, &error))
+    if (Platform::writeFileAtomically(path, content, access, links, errorString))
         return true;
-    if (errorString)
-        *errorString = error;
     // Written again at every trip to the tray: told of once a run.
     const QString refusal = Platform::linkRefusal(path, links);
     if (!refusal.isEmpty())

@@ -11,14 +11,6 @@
 
 namespace Platform {
 
-// A new file, or one to be private, is the user's alone; QTemporaryFile made
-// it so, but a mode copied from the old file may have opened it.
-static bool restrictToUserIfNeeded(QFileDevice &file, FileAccess access, bool existed,
-                                   QString *reason)
-{
-    return (existed && access == FileAccess::KeepExisting) || restrictToUser(file, reason);
-}
-
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
                          LinkRule links, QString *error)
 {
@@ -52,10 +44,10 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     };
     if (!file.open())
         return fail();
-    // A file already there keeps its mode unless it is to be private.
-    if (existed && access == FileAccess::KeepExisting && !copyMode(file, target, &reason))
-        return fail();
-    if (!restrictToUserIfNeeded(file, access, existed, &reason))
+    // A file already there keeps its mode unless it is to be private; any
+    // other is the user's alone.
+    const bool keepMode = existed && access == FileAccess::KeepExisting;
+    if (keepMode ? !copyMode(file, target, &reason) : !restrictToUser(file, &reason))
         return fail();
     // flush() reports what a buffered write could not put on the disk (a
     // full disk, say), which write() alone may not.

@@ -402,14 +402,16 @@ QString linkRefusal(const QString &path, LinkRule links, QString *target)
     // Hop by hop, each link looked at itself: whose it is, and where it leads.
     QString current = path;
     bool throughLink = false;
-    for (int hop = 0; hop < 40; ++hop) {
+    for (int hop = 0;; ++hop) {
+        if (hop == 40)
+            return QStringLiteral("\"%1\" is a chain of symbolic links too long to follow.")
+                .arg(path);
         struct stat info;
         if (::lstat(nativePath(current).constData(), &info) != 0) {
             if (errno != ENOENT)
                 return {}; // the write itself says what is wrong
             if (throughLink && links == LinkRule::OwnLink)
-                return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.")
-                    .arg(path);
+                return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.").arg(path);
             break; // a new file
         }
         if (S_ISLNK(info.st_mode)) {
@@ -436,12 +438,6 @@ QString linkRefusal(const QString &path, LinkRule links, QString *target)
                 .arg(path, current)
                 .arg(info.st_uid);
         break;
-    }
-    if (current != path && throughLink) {
-        struct stat info;
-        if (::lstat(nativePath(current).constData(), &info) == 0 && S_ISLNK(info.st_mode))
-            return QStringLiteral("\"%1\" is a chain of symbolic links too long to follow.")
-                .arg(path);
     }
     if (target)
         *target = current;

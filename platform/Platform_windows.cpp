@@ -256,9 +256,9 @@ QString linkRefusal(const QString &path, LinkRule links, QString *target)
                 .arg(QDir::toNativeSeparators(path));
         if (target)
             *target = resolved;
-        return QFileInfo(resolved).isFile()
-                   ? QString()
-                   : QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path));
+        return QFileInfo(resolved).isFile() ? QString()
+                                            : QStringLiteral("\"%1\" is not a plain file.")
+                                                  .arg(QDir::toNativeSeparators(path));
     }
     if (!info.isFile())
         return QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path));
@@ -273,7 +273,8 @@ bool copyMode(QFileDevice &, const QString &, QString *)
 
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
-    if (MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     if (error)
         *error = systemMessage(GetLastError());

@@ -21,9 +21,9 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/TestFiles.h"
 #include "tests/UrlCatcher.h"
@@ -355,8 +355,8 @@ void TestFavorites::longAddressQuestionFitsTheScreen()
     // The end of a long address is where it leads: it shows, the window fits
     // a 1280×800 screen, the whole address can be read in its box, and No is
     // what Enter presses.
-    const QString address = u"file:///home/user/"_s + u"safe/"_s.repeated(3000) +
-                            u"../../../../usr/bin/xterm"_s;
+    const QString address =
+        u"file:///home/user/"_s + u"safe/"_s.repeated(3000) + u"../../../../usr/bin/xterm"_s;
     Dialogs::setQuestionAnswerForTesting({});
     const auto restore = qScopeGuard([this] {
         Dialogs::setQuestionAnswerForTesting([this](const QString &, const QString &text) {
@@ -373,8 +373,8 @@ void TestFavorites::longAddressQuestionFitsTheScreen()
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QRect screen = dialog->screen()->availableGeometry();
-        QVERIFY2(dialog->frameGeometry().width() <= 1280 && dialog->frameGeometry().height() <= 800 &&
-                     dialog->height() <= screen.height(),
+        QVERIFY2(dialog->frameGeometry().width() <= 1280 &&
+                     dialog->frameGeometry().height() <= 800 && dialog->height() <= screen.height(),
                  qPrintable(u"%1×%2"_s.arg(dialog->width()).arg(dialog->height())));
         const QString question = dialog->findChild<QLabel *>(u"Question"_s)->text();
         QVERIFY2(question.contains(u"usr/bin/xterm"_s) && question.contains(u"file"_s),

@@ -22,8 +22,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 #include "tests/MainWindowFixture.h"
 #include "tests/TestFiles.h"
@@ -968,8 +968,8 @@ void TestMainWindow::oversizedFilesAreRefused_data()
     QTest::addColumn<qint64>("sparseSize"); // 0: a real file with the lines below
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QString>("limit");
-    QTest::newRow("200 MiB, sparse") << qint64(200) * 1024 * 1024 << QByteArray()
-                                     << u"67108864 characters"_s;
+    QTest::newRow("200 MiB, sparse")
+        << qint64(200) * 1024 * 1024 << QByteArray() << u"67108864 characters"_s;
     QTest::newRow("a memo line of 32768 characters")
         << qint64(0) << "a\r\nb\r\nc\r\nd\r\nshort\r\n" + QByteArray(32768, 'x') + "\r\n"
         << u"32767 characters"_s;

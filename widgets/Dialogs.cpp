@@ -93,8 +93,8 @@ bool askToOpen(QWidget *parent, const QString &title, const QString &question,
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
         summary << QApplication::translate("Dialogs", "Kind: %1").arg(url.scheme());
         if (!url.host().isEmpty())
-            summary << QApplication::translate("Dialogs", "Host: %1")
-                           .arg(shortened(url.host(), false));
+            summary
+                << QApplication::translate("Dialogs", "Host: %1").arg(shortened(url.host(), false));
         else if (url.isLocalFile())
             summary << QApplication::translate("Dialogs", "Host: this computer");
     }

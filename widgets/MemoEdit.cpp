@@ -150,11 +150,14 @@ bool MemoEdit::takes(QStringView text, int start, int end)
     // Checked before anything is put in place: laying out a text too long
     // is what would stall or end the program.
     const qsizetype length = document()->characterCount() - 1;
-    if (length - (end - start) + text.size() > m_most && text.size() > end - start) {
+    // Told once the key, the paste or the drop is over.
+    const auto refuse = [this](Refusal why) {
         QMetaObject::invokeMethod(
-            this, [this] { emit textRefused(Refusal::Length); }, Qt::QueuedConnection);
+            this, [this, why] { emit textRefused(why); }, Qt::QueuedConnection);
         return false;
-    }
+    };
+    if (length - (end - start) + text.size() > m_most && text.size() > end - start)
+        return refuse(Refusal::Length);
     const qsizetype before = start - lineStart(start);
     const qsizetype after = lineEnd(end) - end;
     qsizetype first = -1, last = -1, longest = 0;
@@ -167,14 +170,11 @@ bool MemoEdit::takes(QStringView text, int start, int end)
             longest = std::max(longest, i - last - 1);
         last = i;
     }
-    const qsizetype line = first < 0 ? before + text.size() + after
-                                     : std::max({before + first, text.size() - last - 1 + after,
-                                                 longest});
-    if (line > m_mostInLine && line > lineEnd(start) - lineStart(start)) {
-        QMetaObject::invokeMethod(
-            this, [this] { emit textRefused(Refusal::LineLength); }, Qt::QueuedConnection);
-        return false;
-    }
+    const qsizetype line =
+        first < 0 ? before + text.size() + after
+                  : std::max({before + first, text.size() - last - 1 + after, longest});
+    if (line > m_mostInLine && line > lineEnd(start) - lineStart(start))
+        return refuse(Refusal::LineLength);
     return true;
 }
 
@@ -208,10 +208,9 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     }
     // What a key puts in: printable text or a tab (a line break only ends
     // the line; a control character is not put in at all).
-    const bool typing =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c == u'\t' || c.isPrint();
-        });
+    const bool typing = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\t' || c.isPrint();
+    });
     if (!isReadOnly() && (typing || erase) && !takes(text, start, end))
         return;
     QPlainTextEdit::keyPressEvent(event);

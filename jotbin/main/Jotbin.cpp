@@ -138,17 +138,17 @@ TJotbin1::TJotbin1(QWidget *parent)
     for (PasteLineEdit *field : findChildren<PasteLineEdit *>()) {
         field->setMostCharacters(MaxLineFieldLength);
         connect(field, &PasteLineEdit::textRefused, this, [this] {
-            tellTextRefused(tr("a single-line field holds at most %1 characters")
-                                .arg(MaxLineFieldLength));
+            tellTextRefused(
+                tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
         });
     }
     m_ui->Memo1->setMostCharacters(MaxMemoLength, MaxClipLineLength);
     connect(m_ui->Memo1, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
-        tellTextRefused(why == MemoEdit::Refusal::Length
-                            ? tr("the multi-line field holds at most %1 characters")
-                                  .arg(MaxMemoLength)
-                            : tr("a line of the multi-line field holds at most %1 characters")
-                                  .arg(MaxClipLineLength));
+        tellTextRefused(
+            why == MemoEdit::Refusal::Length
+                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
+                : tr("a line of the multi-line field holds at most %1 characters")
+                      .arg(MaxClipLineLength));
     });
 
     // What was left out of a file of ours (a link someone else put at its

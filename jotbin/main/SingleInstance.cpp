@@ -38,7 +38,7 @@ constexpr int AnswerTimeout = 10000;
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent), m_folder(lockFolder()),
       m_socketPath(m_folder + QStringLiteral("/jotbin.socket")),
-      m_lock(m_folder + QStringLiteral("/jotbin.lock"))
+      m_lockPath(m_folder + QStringLiteral("/jotbin.lock")), m_lock(m_lockPath)
 {}
 
 SingleInstance::~SingleInstance() = default;
@@ -167,7 +167,7 @@ bool SingleInstance::lockHeld()
     if (!Platform::isPrivateFolder(m_folder))
         return false;
     // Taken for a moment when free, and let go at once.
-    Platform::ProcessLock probe(m_folder + QStringLiteral("/jotbin.lock"));
+    Platform::ProcessLock probe(m_lockPath);
     return probe.tryLock(0) == Platform::ProcessLock::Result::Held;
 }
 

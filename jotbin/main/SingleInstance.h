@@ -70,6 +70,7 @@ private:
 
     QString m_folder;
     QString m_socketPath;
+    QString m_lockPath;
     Platform::ProcessLock m_lock;
     Platform::LocalServer *m_server = nullptr;
     std::function<QString(int)> m_fieldReader;
