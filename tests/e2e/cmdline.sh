@@ -86,7 +86,7 @@ running && fail "--print started something"
 
 # None running, fifty at once (a key held down): every one succeeds, and one
 # Jotbin is left holding the field.
-echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
+set_clipboard before
 pids=()
 mkfifo "$work/go"
 for i in $(seq 50); do
@@ -114,7 +114,7 @@ for i in "${!starts[@]}"; do
     n=${starts[$i]}
     expected=$work/field2
     if ((n == 5)); then expected=$work/memo; fi
-    echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
+    set_clipboard before
     # It returns, with the field on the clipboard, once the Jotbin it
     # starts holds it; the output of the command is not held open.
     out=$(timeout 15 "$program" --copy "$n" 2>&1) || fail "--copy $n with none running failed: $out"
@@ -134,7 +134,7 @@ done
 # Running, hidden in the tray: --copy N puts field N on the clipboard and the
 # window stays where it is; a few times over.
 for n in 1 2 4 5 2 3; do
-    echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
+    set_clipboard before
     timeout 10 "$program" --copy "$n" || fail "--copy $n against the running Jotbin failed"
     case $n in
     1) printf 'first' >"$work/expected" ;;

@@ -31,7 +31,7 @@ xdotool windowactivate --sync "$window"
 import -window root "$shots/$mode-started.png"
 
 # Tab from the first field to the second, type, copy with nothing selected.
-echo -n "before" | xclip -selection clipboard >/dev/null 2>&1
+set_clipboard before
 xdotool key --window "$window" Tab
 xdotool type --delay 20 "two words"
 xdotool key Left Left ctrl+c

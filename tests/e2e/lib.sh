@@ -17,6 +17,18 @@ wait_for() {
     return 1
 }
 
+# Puts the text on the clipboard and returns once the clipboard hands it out.
+# xclip stays behind to hand it out until another program takes the
+# clipboard, kept off the script's output so that it holds up nobody; it
+# claims the clipboard only after it has gone to the background, so a program
+# asked to copy at once could otherwise take the clipboard before it.
+set_clipboard() {
+    local text=$1
+    echo -n "$text" | xclip -selection clipboard >/dev/null 2>&1
+    wait_for '[[ $(xclip -o -selection clipboard 2>/dev/null) == "$text" ]]' ||
+        fail "the clipboard does not take '$text'"
+}
+
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 

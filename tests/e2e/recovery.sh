@@ -39,7 +39,7 @@ start() {
 
 # The whole second field, copied as a user would: Tab to it, Ctrl+C.
 second_field() {
-    echo -n "none" | xclip -selection clipboard >/dev/null 2>&1
+    set_clipboard none
     xdotool key --window "$window" Tab
     xdotool key ctrl+c
     sleep 0.3

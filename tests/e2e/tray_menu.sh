@@ -79,11 +79,6 @@ click_exit() {
     h=$(awk '/Height:/ {print $2}' <<<"$geometry")
     xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1
 }
-# xclip stays behind to hand out what it was given until another program
-# takes the clipboard: kept off the script's output, it holds up nobody.
-set_clipboard() {
-    echo -n "$1" | xclip -selection clipboard >/dev/null 2>&1
-}
 clipboard_is() {
     local expected=$1
     wait_for '[[ $(xclip -o -selection clipboard) == "$expected" ]]' ||
