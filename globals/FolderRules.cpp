@@ -11,6 +11,7 @@ FolderRules SystemFolderRules()
     FolderRules rules;
     rules.separator = Platform::pathSeparator();
     rules.startupMarker = Platform::startupMarker();
+    rules.nameCase = Platform::nameCase();
     rules.fixedDataDir = Platform::fixedDataDir();
     rules.folderExists = Platform::folderExists;
     rules.folderWritable = Platform::folderWritable;
@@ -48,7 +49,7 @@ QString DataFolderOf(const QString &exePath, const FolderRules &rules)
     const QString folder = lastSeparator < 0 ? QString() : exePath.left(lastSeparator);
     // A copy started at login, or a program in a folder the user cannot write
     // to, keeps its data in the one fixed folder.
-    if (folder.contains(rules.startupMarker) || !rules.folderWritable(folder))
+    if (folder.contains(rules.startupMarker, rules.nameCase) || !rules.folderWritable(folder))
         return rules.fixedDataDir;
     return folder;
 }

@@ -24,6 +24,7 @@ namespace {
 
 void write(FILE *stream, const QString &text)
 {
+    Platform::prepareCommandOutput();
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
@@ -73,6 +74,7 @@ int printField(int argc, char *argv[], int field)
     }
     // The text as it is, UTF-8: nothing added, so that a script gets the
     // field exactly.
+    Platform::prepareCommandOutput();
     if (std::fwrite(text.constData(), 1, size_t(text.size()), stdout) != size_t(text.size()) ||
         std::fflush(stdout) != 0)
         return 1;

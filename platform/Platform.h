@@ -26,6 +26,8 @@ public:
 namespace Platform {
 
 QChar pathSeparator();
+// Whether the system tells file names apart by case.
+Qt::CaseSensitivity nameCase();
 // Part of every path inside the user's start-at-login folder.
 QString startupMarker();
 // The one per-user data folder of a start-at-login copy and of an installed
@@ -79,6 +81,12 @@ bool folderWritable(const QString &path);
 // folders it creates are the user's alone (0700) whatever the umask: the data
 // folders hold personal text. A folder already there keeps its permissions.
 void createFolder(const QString &path);
+
+// Makes standard output and standard error reach the caller before a
+// command-line answer is written: a program without a console of its own
+// (Windows' GUI programs) takes its caller's console when its output is not
+// redirected. The bytes go out as they are, line ends included.
+void prepareCommandOutput();
 
 // Runs handler on the event loop once something outside asks the program to
 // end as a logout would (here SIGTERM, SIGHUP and SIGINT, which end the

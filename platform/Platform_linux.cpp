@@ -55,6 +55,11 @@ QChar pathSeparator()
     return u'/';
 }
 
+Qt::CaseSensitivity nameCase()
+{
+    return Qt::CaseSensitive;
+}
+
 QString startupMarker()
 {
     return QStringLiteral("/autostart");
@@ -302,6 +307,11 @@ void noteEndRequest(int)
 }
 
 } // namespace
+
+void prepareCommandOutput()
+{
+    // A program's output reaches its caller as it is.
+}
 
 void onEndRequest(QObject *context, std::function<void()> handler)
 {

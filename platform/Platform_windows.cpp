@@ -1,16 +1,20 @@
-// The Windows side of the platform module. Not built on Linux; it is kept so
-// that a Windows build needs this file and nothing else changed.
+// The Windows side of the platform module.
 #include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 #include <iterator>
 
 #include <aclapi.h>
+#include <objbase.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <windows.h>
 
 namespace Platform {
@@ -39,6 +43,11 @@ static QString systemMessage(DWORD code)
 QChar pathSeparator()
 {
     return u'\\';
+}
+
+Qt::CaseSensitivity nameCase()
+{
+    return Qt::CaseInsensitive;
 }
 
 QString startupMarker()
@@ -89,12 +98,13 @@ QString startupRefusal(const QString &)
 
 QByteArray startupEntry(const QString &)
 {
+    // The entry is a shortcut, made by the shell (see addToStartup).
     return {};
 }
 
 QString startupEntryFileName()
 {
-    return {};
+    return QStringLiteral("Jotbin.lnk");
 }
 
 static LPCWSTR wide(const QString &path)
@@ -102,10 +112,119 @@ static LPCWSTR wide(const QString &path)
     return reinterpret_cast<LPCWSTR>(path.utf16());
 }
 
-bool addToStartup(const QString &executable, const QString &folder, QString *error)
+namespace {
+
+// COM for the calling thread while it lives; Qt's GUI thread has it already,
+// in which case this only counts along.
+class ComScope
 {
-    // Windows starts a program placed in the Startup folder: the copy is the
-    // entry.
+public:
+    ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope()
+    {
+        if (SUCCEEDED(m_result))
+            CoUninitialize();
+    }
+    ComScope(const ComScope &) = delete;
+    ComScope &operator=(const ComScope &) = delete;
+    bool usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT m_result;
+};
+
+// A COM interface pointer, released when it goes.
+template <typename Interface>
+class ComPointer
+{
+public:
+    ComPointer() = default;
+    ~ComPointer()
+    {
+        if (m_pointer)
+            m_pointer->Release();
+    }
+    ComPointer(const ComPointer &) = delete;
+    ComPointer &operator=(const ComPointer &) = delete;
+    Interface *operator->() const { return m_pointer; }
+    Interface **out() { return &m_pointer; }
+    void **outVoid() { return reinterpret_cast<void **>(&m_pointer); }
+
+private:
+    Interface *m_pointer = nullptr;
+};
+
+QString comMessage(HRESULT result)
+{
+    return systemMessage(DWORD(HRESULT_CODE(result)));
+}
+
+// The program a shortcut starts, or an empty text when the file is no
+// shortcut the shell can read.
+QString shortcutTarget(const QString &path)
+{
+    ComPointer<IShellLinkW> link;
+    ComPointer<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                link.outVoid())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.outVoid())) ||
+        FAILED(file->Load(wide(QDir::toNativeSeparators(path)), STGM_READ)))
+        return {};
+    wchar_t target[MAX_PATH * 4];
+    if (FAILED(link->GetPath(target, int(std::size(target)), nullptr, SLGP_RAWPATH)))
+        return {};
+    return QString::fromWCharArray(target);
+}
+
+bool sameFile(const QString &one, const QString &other)
+{
+    const QString a = QFileInfo(one).canonicalFilePath();
+    return !a.isEmpty() && a.compare(QFileInfo(other).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// Writes a shortcut that starts the program, in one step: the shell saves it
+// under a new name beside the entry, which is then renamed over the entry.
+bool writeShortcut(const QString &program, const QString &entry, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    ComPointer<IShellLinkW> link;
+    ComPointer<IPersistFile> file;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkW, link.outVoid());
+    if (FAILED(result))
+        return fail(comMessage(result));
+    const QString native = QDir::toNativeSeparators(QFileInfo(program).absoluteFilePath());
+    link->SetPath(wide(native));
+    link->SetWorkingDirectory(wide(QDir::toNativeSeparators(QFileInfo(program).absolutePath())));
+    link->SetDescription(L"Keeps reusable pieces of text at hand for copy and paste");
+    link->SetIconLocation(wide(native), 0);
+    result = link->QueryInterface(IID_IPersistFile, file.outVoid());
+    if (FAILED(result))
+        return fail(comMessage(result));
+    // A fresh name of our own, made here and now, so that nobody had a link
+    // waiting under it.
+    QTemporaryFile fresh(QFileInfo(entry).absolutePath() + QStringLiteral("/Jotbin-XXXXXX.lnk"));
+    if (!fresh.open())
+        return fail(fresh.errorString());
+    fresh.close();
+    const QString saved = fresh.fileName();
+    result = file->Save(wide(QDir::toNativeSeparators(saved)), TRUE);
+    if (FAILED(result))
+        return fail(comMessage(result));
+    return replaceFile(saved, entry, error);
+}
+
+} // namespace
+
+bool addToStartup(const QString &program, const QString &folder, QString *error)
+{
+    // The Startup folder runs what lies in it: a shortcut to this very
+    // program, so that the settings stay beside it and an upgrade reaches
+    // what starts at login.
     try {
         if (!folderExists(folder))
             createFolder(folder);
@@ -114,22 +233,41 @@ bool addToStartup(const QString &executable, const QString &folder, QString *err
             *error = failure.text();
         return false;
     }
-    const QString copy = folder + u'\\' + executableFileName();
-    if (GetFileAttributesW(wide(copy)) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    if (!CopyFileW(wide(executable), wide(copy), FALSE)) {
+    // A link or anything but a plain file at the entry's name was put there
+    // by someone: it is left alone, and nothing is written through it.
+    const QString entry = QDir::fromNativeSeparators(folder) + QStringLiteral("/") +
+                          startupEntryFileName();
+    const QString planted = linkRefusal(entry, LinkRule::Refuse);
+    if (!planted.isEmpty()) {
         if (error)
-            *error = systemMessage(GetLastError());
+            *error = planted;
         return false;
     }
-    return true;
+    const ComScope com;
+    if (!com.usable()) {
+        if (error)
+            *error = QStringLiteral("The shell's shortcuts cannot be used here.");
+        return false;
+    }
+    // One that already starts this program is left as it is; one that starts
+    // another (a build moved away) is replaced.
+    if (QFileInfo(entry).isFile() && sameFile(shortcutTarget(entry), program))
+        return true;
+    return writeShortcut(program, entry, error);
 }
 
-bool removeStartupEntry(const QString &, QString *)
+bool removeStartupEntry(const QString &folder, QString *error)
 {
-    // Windows starts what lies in the Startup folder; the remover deletes
-    // the copy itself.
-    return true;
+    // DeleteFileW removes a link itself, never what it leads to.
+    const QString entry = QDir::toNativeSeparators(folder) + u'\\' + startupEntryFileName();
+    if (DeleteFileW(wide(entry)))
+        return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return true;
+    if (error)
+        *error = systemMessage(code);
+    return false;
 }
 
 bool folderExists(const QString &path)
@@ -155,10 +293,39 @@ void createFolder(const QString &path)
 {
     // The folders created under the user's profile inherit its access list,
     // which lets the user (and the system) in and nobody else: nothing to set.
-    const int result = SHCreateDirectoryExW(nullptr, wide(path), nullptr);
+    // The shell takes backslashes only, and a full path.
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const int result = SHCreateDirectoryExW(nullptr, wide(native), nullptr);
     if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS)
         throw FolderError(
             QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemMessage(result)));
+}
+
+void prepareCommandOutput()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // Started from a console with its output not redirected, a GUI program
+    // has no standard handles: it writes to its caller's console.
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    if ((missing(STD_OUTPUT_HANDLE) || missing(STD_ERROR_HANDLE)) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (missing(STD_OUTPUT_HANDLE) || _fileno(stdout) < 0)
+            std::freopen("CONOUT$", "w", stdout);
+        if (missing(STD_ERROR_HANDLE) || _fileno(stderr) < 0)
+            std::freopen("CONOUT$", "w", stderr);
+    }
+    // A field goes out byte for byte, as on every system: text mode would
+    // turn each LF into CR LF.
+    if (_fileno(stdout) >= 0)
+        _setmode(_fileno(stdout), _O_BINARY);
+    if (_fileno(stderr) >= 0)
+        _setmode(_fileno(stderr), _O_BINARY);
 }
 
 void onEndRequest(QObject *, std::function<void()>)

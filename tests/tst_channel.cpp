@@ -290,10 +290,12 @@ void TestChannel::silentPeerHoldsNothingUp()
 void TestChannel::peerLeavingEarly()
 {
     {
+#ifdef Q_OS_UNIX
         // Qt's sockets have this test ignore SIGPIPE, as Jotbin does not: a
         // write to a peer that went must not raise it.
         const auto previous = std::signal(SIGPIPE, SIG_DFL);
         const auto restore = qScopeGuard([previous] { std::signal(SIGPIPE, previous); });
+#endif
 
         // Peers that go before their reply is out, or before saying anything...
         for (int round = 0; round < SingleInstance::MaxConnections; ++round) {

@@ -33,9 +33,11 @@
 #include <memory>
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +83,7 @@ namespace {
 // The address schemes the stand-in opener takes.
 const char *const CaughtSchemes[] = {"https", "http", "ftp", "mailto", "file", "javascript", "smb"};
 
+#ifdef Q_OS_UNIX
 // Lets a reader blocked on a FIFO go after a while, by opening the FIFO for
 // writing, so that a fault fails the test instead of hanging it.
 class FifoWatchdog
@@ -112,6 +115,7 @@ private:
     std::atomic<bool> m_released{false};
     std::thread m_thread;
 };
+#endif
 
 } // namespace
 
@@ -441,6 +445,9 @@ void TestFavorites::notAPlainFile_data()
 
 void TestFavorites::notAPlainFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Only Linux has FIFOs among the files of a folder.");
+#else
     QFETCH(QString, item);
     QFETCH(bool, viaLink);
 
@@ -460,6 +467,7 @@ void TestFavorites::notAPlainFile()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(item) && m_messages[0].contains(u"not a regular file"_s),
              qPrintable(m_messages[0]));
+#endif
 }
 
 void TestFavorites::reshowInFavoritesMode()

@@ -940,7 +940,9 @@ void TestMainWindow::openFailuresAreTold_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing") << u"missing"_s;
     QTest::newRow("folder") << u"folder"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("pipe") << u"pipe"_s;
+#endif
 }
 
 void TestMainWindow::openFailuresAreTold()
@@ -949,8 +951,10 @@ void TestMainWindow::openFailuresAreTold()
     const QString path = m_dir.filePath(u"target.cpb"_s);
     if (kind == u"folder")
         QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
     else if (kind == u"pipe")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     edit(1)->setText(u"kept"_s);
     // The quiet reopening of the file opened last stays quiet.
     m_window->LoadClipFile(path);
@@ -1102,6 +1106,9 @@ void TestMainWindow::floatingToolbarCommands()
 
 void TestMainWindow::endRequestRunsOnce()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows ends a program through the end of the session, as commitDataRequest.");
+#else
     int calls = 0;
     QObject context;
     Platform::onEndRequest(&context, [&] { ++calls; });
@@ -1111,6 +1118,7 @@ void TestMainWindow::endRequestRunsOnce()
     ::raise(SIGINT);
     QTest::qWait(50);
     QCOMPARE(calls, 1);
+#endif
 }
 
 QTEST_MAIN(TestMainWindow)

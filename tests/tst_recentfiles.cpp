@@ -9,7 +9,9 @@
 
 #include "tests/TestFiles.h"
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +117,7 @@ void TestRecentFiles::fileRoundTrip()
     QCOMPARE(ReadRecentFiles(path), QStringList());
 
     const QStringList files{u"/c/a b.cpb"_s, u"/c/é.cpb"_s};
+#ifdef Q_OS_UNIX
     // Which files the user works with is nobody else's business, whatever
     // the umask.
     const mode_t oldMask = ::umask(0);
@@ -125,6 +128,11 @@ void TestRecentFiles::fileRoundTrip()
     struct stat info = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0600);
+#else
+    // Windows: the file takes the access list of the user's folder.
+    QVERIFY(WriteRecentFiles(path, files));
+    QCOMPARE(ReadRecentFiles(path), files);
+#endif
 
     // Damaged, the list reads as empty; a folder in its place too.
     writeFile(path, "Jotbin recent files 1\r\n/c/a b.cpb\r\nhalf");

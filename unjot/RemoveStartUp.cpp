@@ -22,7 +22,7 @@ TUnjotUp1::TUnjotUp1(QWidget *parent)
 {
     m_ui->setupUi(this);
     move(0, 0);
-    setWindowIcon(QIcon(QStringLiteral(":/unjot/jotbin.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/unjot/jotbin" JOTBIN_PICTURE_TYPE)));
     // The gradient shows around the texts.
     m_ui->Label1->setTransparent(true);
     m_ui->Label2->setTransparent(true);

@@ -15,18 +15,18 @@ struct Picture
 // 0 scissors, 1 copy, 2 paste, 3 about, 4 help, 5 palette, 6 tools,
 // 7 open folder, 8 diskette, 9 cross, 10 green button down, 11 green button up.
 constexpr std::array<Picture, 12> pictures{{
-    {"edit-cut", ":/icons/00-cut.svg"},
-    {"edit-copy", ":/icons/01-copy.svg"},
-    {"edit-paste", ":/icons/02-paste.svg"},
-    {"help-about", ":/icons/03-about.svg"},
-    {"help-contents", ":/icons/04-help.svg"},
-    {"preferences-desktop-color", ":/icons/05-palette.svg"},
-    {"preferences-system", ":/icons/06-tools.svg"},
-    {"document-open", ":/icons/07-open.svg"},
-    {"document-save", ":/icons/08-save.svg"},
-    {"application-exit", ":/icons/09-exit.svg"},
-    {nullptr, ":/icons/10-down.svg"},
-    {nullptr, ":/icons/11-up.svg"},
+    {"edit-cut", ":/icons/00-cut" JOTBIN_PICTURE_TYPE},
+    {"edit-copy", ":/icons/01-copy" JOTBIN_PICTURE_TYPE},
+    {"edit-paste", ":/icons/02-paste" JOTBIN_PICTURE_TYPE},
+    {"help-about", ":/icons/03-about" JOTBIN_PICTURE_TYPE},
+    {"help-contents", ":/icons/04-help" JOTBIN_PICTURE_TYPE},
+    {"preferences-desktop-color", ":/icons/05-palette" JOTBIN_PICTURE_TYPE},
+    {"preferences-system", ":/icons/06-tools" JOTBIN_PICTURE_TYPE},
+    {"document-open", ":/icons/07-open" JOTBIN_PICTURE_TYPE},
+    {"document-save", ":/icons/08-save" JOTBIN_PICTURE_TYPE},
+    {"application-exit", ":/icons/09-exit" JOTBIN_PICTURE_TYPE},
+    {nullptr, ":/icons/10-down" JOTBIN_PICTURE_TYPE},
+    {nullptr, ":/icons/11-up" JOTBIN_PICTURE_TYPE},
 }};
 
 } // namespace
@@ -64,5 +64,5 @@ QIcon ProgramIcon()
     // Once it is the application's, the window and the tray share it, and
     // with it every size of it already drawn: X wants four for a window.
     const QIcon shared = QGuiApplication::windowIcon();
-    return shared.isNull() ? QIcon(QStringLiteral(":/icons/jotbin.svg")) : shared;
+    return shared.isNull() ? QIcon(QStringLiteral(":/icons/jotbin" JOTBIN_PICTURE_TYPE)) : shared;
 }

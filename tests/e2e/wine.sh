@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The Windows programs as shipped, unpacked from their zip and run under Wine
+# in an X session with a tray, over a few starts: the window shows, typing
+# in field 1 survives F12 and the next start, Options.ini is nine CRLF lines,
+# a second start's --print 1 answers from the running Jotbin; ticking
+# start at login writes a shortcut in the Startup folder that starts this
+# very program, and Unjot removes it.
+# Usage: wine.sh ZIP WINE_RUN SHOTS_FOLDER
+set -euo pipefail
+zip=$1
+wine_run=$2
+shots=$3
+mkdir -p "$shots"
+name=wine
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+start_work
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+(cd "$work" && cmake -E tar xf "$zip")
+app=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'Jotbin-*-win64')
+[[ -f $app/jotbin.exe && -f $app/unjot.exe ]] || fail "the zip holds no jotbin.exe and unjot.exe"
+prefix=$work/wine
+# Only what the zip holds: no Qt folder on the path.
+run() { "$wine_run" - "$prefix" "$@"; }
+startup="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"
+main='^Jotbin / Launch Favorites$'
+settings='^Set Stock Quote Options$'
+options=$app/Options.ini
+
+start() {
+    run "$app/jotbin.exe" >>"$work/jotbin.log" 2>&1 &
+    pid=$!
+    wait_for '[[ -n $(visible "$main") ]]' || fail "the window did not show: $(cat "$work/jotbin.log")"
+    xdotool windowactivate --sync "$(visible "$main")"
+    sleep 0.5
+}
+# F12 ends the program; Wine's own process goes with it.
+leave() {
+    xdotool windowactivate --sync "$(visible "$main")"
+    xdotool key F12
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null || fail "F12 did not end the program"
+    pid=
+}
+nine_crlf_lines() {
+    [[ $(wc -l <"$options") -eq 9 && $(grep -c $'\r$' "$options") -eq 9 ]]
+}
+
+# The first start is Wine's too: it makes its prefix.
+for cycle in 1 2 3; do
+    start
+    if ((cycle == 1)); then import -window root "$shots/wine-started.png"; fi
+    # Field 1 has the focus at start.
+    xdotool key ctrl+a
+    xdotool type --delay 30 "cycle $cycle kept"
+    leave
+    nine_crlf_lines || fail "Options.ini is not nine CRLF lines: $(od -c "$options" | head)"
+    start
+    out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1) ||
+        fail "--print 1 from a second start failed"
+    [[ $out == "cycle $cycle kept" ]] || fail "--print 1 gave '$out' after start $cycle"
+    if ((cycle == 1)); then import -window root "$shots/wine-restarted.png"; fi
+    leave
+done
+
+# Start at login: Options > Set Colors, start-at-login ticked, OK.
+start
+xdotool key alt+e
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Down Return
+wait_for '[[ -n $(visible "$settings") ]]' || fail "the settings dialog did not open"
+xdotool windowactivate --sync "$(visible "$settings")"
+import -window root "$shots/wine-settings.png"
+xdotool key Tab Tab space Tab Tab space
+wait_for '[[ -z $(visible "$settings") ]]' || fail "OK did not close the settings dialog"
+wait_for '[[ -f $startup/Jotbin.lnk ]]' || fail "no Jotbin.lnk in $startup: $(ls "$startup")"
+# The shortcut names the program by its Windows path (Wine's Z: is /).
+target=$(tr -d '\0' <"$startup/Jotbin.lnk" | grep -aio 'Z:\\[^:]*\\jotbin\.exe' | head -n 1)
+expected="Z:${app//\//\\}\\jotbin.exe"
+[[ ${target,,} == "${expected,,}" ]] || fail "Jotbin.lnk starts '$target', not $expected"
+leave
+[[ $(sed -n 9p "$options") == $'TRUE\r' ]] || fail "start at login is not recorded as on"
+
+# Unjot: the Startup folder, then OK.
+run "$app/unjot.exe" >"$work/unjot.log" 2>&1 &
+pid=$!
+wait_for '[[ -n $(visible "^Click on StartUp Folder$") ]]' || fail "Unjot asked for no folder"
+import -window root "$shots/wine-unjot-folder.png"
+xdotool windowactivate --sync "$(visible "^Click on StartUp Folder$")"
+xdotool key Return
+wait_for '[[ -n $(visible "^Remove Jotbin from StartUp$") ]]' || fail "Unjot's window did not show"
+import -window root "$shots/wine-unjot.png"
+xdotool windowactivate --sync "$(visible "^Remove Jotbin from StartUp$")"
+xdotool key Return
+wait_for '! kill -0 $pid 2>/dev/null' || fail "OK did not end Unjot"
+pid=
+[[ ! -e $startup/Jotbin.lnk ]] || fail "Unjot left Jotbin.lnk in $startup"
+[[ $(sed -n 9p "$options") == $'FALSE\r' ]] || fail "Unjot did not record start at login as off"
+echo "PASS: the Windows programs under Wine"
