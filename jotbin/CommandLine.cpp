@@ -129,7 +129,10 @@ QString CommandLineUsage(const QString &program)
     // own names no commands and no program without an application object.
     const QString help = parser.helpText();
     const qsizetype list = help.indexOf(QStringLiteral("Options:"));
-    const QString name = QFileInfo(program).fileName();
+    // The name a user types: Windows starts jotbin.exe as "jotbin".
+    QString name = QFileInfo(program).fileName();
+    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
     return QStringLiteral("Usage: %1 [--show | --toggle | --copy N | --print N]\n"
                           "Keeps snippets at hand in the system tray. Without an option, starts "
                           "Jotbin,\nor brings the running Jotbin's window forward.\n\n")

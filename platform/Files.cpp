@@ -36,30 +36,39 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     // (QTemporaryFile opens it exclusively, 0600), and renamed over it at the
     // end. QSaveFile would do the same, but it looks for links again when it
     // opens and writes through one planted after the check above.
-    QTemporaryFile file(info.absolutePath() + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
-    const auto fail = [&] {
+    QString written;
+    {
+        QTemporaryFile file(info.absolutePath() + u'/' + info.fileName() +
+                            QStringLiteral(".XXXXXX"));
+        const auto fail = [&] {
+            if (error)
+                *error = reason.isEmpty() ? file.errorString() : reason;
+            return false;
+        };
+        if (!file.open())
+            return fail();
+        // A file already there keeps its mode unless it is to be private; any
+        // other is the user's alone.
+        const bool keepMode = existed && access == FileAccess::KeepExisting;
+        if (keepMode ? !copyMode(file, target, &reason) : !restrictToUser(file, &reason))
+            return fail();
+        // flush() reports what a buffered write could not put on the disk (a
+        // full disk, say), which write() alone may not.
+        if (!write(file) || !file.flush())
+            return fail();
+        if (!syncFile(file, &reason))
+            return fail();
+        // Kept once it goes out of scope: a temporary file's close() leaves
+        // it open, and Windows renames no file that is open.
+        written = file.fileName();
+        file.setAutoRemove(false);
+    }
+    if (!replaceFile(written, target, &reason)) {
+        QFile::remove(written);
         if (error)
-            *error = reason.isEmpty() ? file.errorString() : reason;
+            *error = reason;
         return false;
-    };
-    if (!file.open())
-        return fail();
-    // A file already there keeps its mode unless it is to be private; any
-    // other is the user's alone.
-    const bool keepMode = existed && access == FileAccess::KeepExisting;
-    if (keepMode ? !copyMode(file, target, &reason) : !restrictToUser(file, &reason))
-        return fail();
-    // flush() reports what a buffered write could not put on the disk (a
-    // full disk, say), which write() alone may not.
-    if (!write(file) || !file.flush())
-        return fail();
-    if (!syncFile(file, &reason))
-        return fail();
-    file.close();
-    if (!replaceFile(file.fileName(), target, &reason))
-        return fail();
-    // Renamed: nothing of ours is left under the temporary name.
-    file.setAutoRemove(false);
+    }
     // The new file is in place; without this, a power cut can still bring the
     // old name back, or no file at all.
     return syncFolder(info.absolutePath(), error);

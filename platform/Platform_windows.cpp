@@ -23,7 +23,9 @@ static QString knownFolder(REFKNOWNFOLDERID id)
 {
     PWSTR path = nullptr;
     QString result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+    // Named even when it is not there (yet): the callers say what a folder
+    // that is missing means.
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)))
         result = QString::fromWCharArray(path);
     CoTaskMemFree(path);
     return result;
@@ -73,7 +75,8 @@ QString favoritesDir()
 
 QString desktopDir()
 {
-    return knownFolder(FOLDERID_Desktop);
+    const QString desktop = knownFolder(FOLDERID_Desktop);
+    return folderExists(desktop) ? desktop : knownFolder(FOLDERID_Profile);
 }
 
 QString executableFileName()
@@ -206,16 +209,23 @@ bool writeShortcut(const QString &program, const QString &entry, QString *error)
     if (FAILED(result))
         return fail(comMessage(result));
     // A fresh name of our own, made here and now, so that nobody had a link
-    // waiting under it.
-    QTemporaryFile fresh(QFileInfo(entry).absolutePath() + QStringLiteral("/Jotbin-XXXXXX.lnk"));
-    if (!fresh.open())
-        return fail(fresh.errorString());
-    fresh.close();
-    const QString saved = fresh.fileName();
+    // waiting under it; closed when the object goes (a temporary file's
+    // close() keeps it open), for the shell to write.
+    QString saved;
+    {
+        QTemporaryFile fresh(QFileInfo(entry).absolutePath() +
+                             QStringLiteral("/Jotbin-XXXXXX.lnk"));
+        if (!fresh.open())
+            return fail(fresh.errorString());
+        fresh.setAutoRemove(false);
+        saved = fresh.fileName();
+    }
     result = file->Save(wide(QDir::toNativeSeparators(saved)), TRUE);
-    if (FAILED(result))
-        return fail(comMessage(result));
-    return replaceFile(saved, entry, error);
+    if (FAILED(result) || !replaceFile(saved, entry, error)) {
+        QFile::remove(saved);
+        return FAILED(result) ? fail(comMessage(result)) : false;
+    }
+    return true;
 }
 
 } // namespace
@@ -299,6 +309,10 @@ void createFolder(const QString &path)
     if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS)
         throw FolderError(
             QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemMessage(result)));
+    // "Already there" is also said of a file of that name.
+    if (!folderExists(native))
+        throw FolderError(QStringLiteral("Cannot create the folder \"%1\": %2")
+                              .arg(path, systemMessage(ERROR_DIRECTORY)));
 }
 
 void prepareCommandOutput()

@@ -6,6 +6,7 @@
 #include "globals/Globals.h"
 #include "jotbin/main/Jotbin.h"
 #include "widgets/Dialogs.h"
+#include "tests/TestFiles.h"
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ inline void MakeFreshMainWindow(const QTemporaryDir &dir, const QString &clipboa
     QVERIFY(dir.isValid());
     QDir(dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(FixtureAppDir(dir)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+    useUserFolders(dir.path());
     *AppGlobals = TGlobals();
     TrayIcon::setAvailableForTesting(true);
     Dialogs::setFileAnswerForTesting({});

@@ -156,8 +156,7 @@ void TestFavorites::init()
     writeFile(favorites() + u"/App.desktop"_s, "[Desktop Entry]\nType=Application\nExec=true\n");
     writeFile(favorites() + u"/notes.txt"_s, "notes");
     writeFile(favorites() + u"/News/Paper.url"_s, "[InternetShortcut]\nURL=https://paper.test/\n");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"share"_s)));
+    useUserFolders(m_home.path());
     *AppGlobals = TGlobals();
     TrayIcon::setAvailableForTesting(true);
     m_catcher.opened.clear();
@@ -410,7 +409,9 @@ void TestFavorites::opening()
     if (question.isEmpty()) {
         QCOMPARE(m_questions, QStringList());
     } else {
-        question.replace(u"<favorites>"_s, favorites());
+        // A file of the favourites is shown by its path, as the system writes it.
+        if (question.contains(u"<favorites>"_s))
+            question = nativePath(question.replace(u"<favorites>"_s, favorites()));
         QCOMPARE(m_questions, QStringList{u"Open this address?\n\n"_s + question});
     }
     if (opened.isEmpty()) {
@@ -500,7 +501,9 @@ void TestFavorites::withoutFavoritesFolder()
 {
     QDir(favorites()).removeRecursively();
     showWindow();
+#ifdef Q_OS_UNIX
     QCOMPARE(list()->Folder(), m_home.path()); // no desktop folder either: home
+#endif
     QVERIFY(QDir(m_home.path()).mkdir(u"Desktop"_s));
     m_window->hide();
     m_window->show();

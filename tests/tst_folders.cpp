@@ -3,10 +3,12 @@
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
 #include "platform/Platform.h"
+#include "tests/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -217,6 +219,88 @@ void TestFolders::ensureHelpDir()
     QTEST(globals.HelpDir, "expected");
 }
 
+#ifdef Q_OS_WIN
+// Windows: native paths, the user's own fixed folder, the Startup folder
+// told by its name whatever its case.
+void TestFolders::realFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = QDir::toNativeSeparators(dir.filePath(u"app"_s));
+    const QString startup = QDir::toNativeSeparators(dir.filePath(u"Start Menu/Programs/StartUp"_s));
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(QDir().mkpath(startup));
+
+    // A program in a folder of its own keeps its data there.
+    ResolveFolders(own + u"\\jotbin.exe"_s);
+    QCOMPARE(AppGlobals->DataDir, own);
+    QCOMPARE(AppGlobals->HelpDir, own + u"\\HELP\\"_s);
+    QCOMPARE(AppGlobals->ClipDir, own + u"\\ClipBoards"_s);
+    QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
+    // Given with forward slashes, as Qt names it, all the same.
+    ResolveFolders(dir.filePath(u"app/jotbin.exe"_s));
+    QCOMPARE(AppGlobals->DataDir, own);
+
+    // A copy that an earlier version put in the Startup folder uses the
+    // user's fixed folder.
+    const QString fixed = Platform::fixedDataDir();
+    QVERIFY2(fixed.endsWith(u"\\Jotbin2"_s), qPrintable(fixed));
+    ResolveFolders(startup + u"\\Jotbin.exe"_s);
+    QCOMPARE(AppGlobals->DataDir, fixed);
+    QCOMPARE(AppGlobals->HelpDir, startup + u"\\HELP\\"_s);
+    QCOMPARE(AppGlobals->ClipDir, fixed + u"\\ClipBoards"_s);
+    QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
+}
+
+void TestFolders::realFolderCannotBeCreated()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString notAFolder = QDir::toNativeSeparators(dir.filePath(u"file"_s));
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString inside = notAFolder + u"\\Jotbin2\\ClipBoards"_s;
+    try {
+        Platform::createFolder(inside);
+        QFAIL("no error raised");
+    } catch (const FolderError &error) {
+        QVERIFY2(error.text().contains(inside), qPrintable(error.text()));
+    }
+    QVERIFY(QFileInfo(notAFolder).isFile());
+    // Forward slashes and a relative path reach the shell as a full native path.
+    const QString relative = QDir(dir.path()).relativeFilePath(dir.filePath(u"made/here"_s));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    Platform::createFolder(relative);
+    QDir::setCurrent(before);
+    QVERIFY(QFileInfo(dir.filePath(u"made/here"_s)).isDir());
+}
+
+void TestFolders::platformFolders()
+{
+    // The user's shell folders, moved into a home of the test's own.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    useUserFolders(dir.path());
+    QCOMPARE(Platform::startupDir(), nativePath(dir.filePath(u"config/autostart"_s)));
+    QCOMPARE(Platform::fixedDataDir(), nativePath(dir.filePath(u"share/Jotbin2"_s)));
+    QCOMPARE(Platform::pathSeparator(), u'\\');
+    QCOMPARE(Platform::nameCase(), Qt::CaseInsensitive);
+    QCOMPARE(Platform::executableFileName(), u"Jotbin.exe"_s);
+    QCOMPARE(Platform::removerFileName(), u"Unjot.exe"_s);
+    QCOMPARE(Platform::startupEntryFileName(), u"Jotbin.lnk"_s);
+
+    // Without a Favorites folder there is none; without a desktop, the
+    // user's profile stands in.
+    QCOMPARE(Platform::favoritesDir(), QString());
+    QVERIFY(!Platform::desktopDir().isEmpty());
+    QVERIFY(QDir(dir.path()).mkdir(u"Favorites"_s));
+    QVERIFY(QDir(dir.path()).mkdir(u"Desktop"_s));
+    QCOMPARE(Platform::favoritesDir(), nativePath(dir.filePath(u"Favorites"_s)));
+    QCOMPARE(Platform::desktopDir(), nativePath(dir.filePath(u"Desktop"_s)));
+}
+#else
 void TestFolders::realFolders()
 {
     QTemporaryDir dir;
@@ -302,6 +386,7 @@ void TestFolders::platformFolders()
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestFolders)
 #include "tst_folders.moc"

@@ -571,8 +571,8 @@ void TestMainWindow::firstStartWithoutOptions()
     QVERIFY(!m_window->findChild<QAbstractButton *>(u"TUpBtn"_s)->isEnabled());
     QVERIFY(m_window->findChild<QWidget *>(u"Edit1"_s)->isVisible());
     QVERIFY(!m_window->findChild<QWidget *>(u"PTShellList1"_s)->isVisible());
-    QCOMPARE(AppGlobals->DataDir, appDir());
-    QCOMPARE(AppGlobals->HelpDir, appDir() + u"/HELP/"_s);
+    QCOMPARE(AppGlobals->DataDir, nativePath(appDir()));
+    QCOMPARE(AppGlobals->HelpDir, nativePath(appDir() + u"/HELP/"_s));
     QCOMPARE(AppGlobals->HelpLeft, 543);
     QCOMPARE(AppGlobals->MainColor, -16777211); // the defaults are in force
     QVERIFY(QFileInfo(appDir() + u"/ClipBoards"_s).isDir());
@@ -587,7 +587,7 @@ void TestMainWindow::startWithZeroByteOptions()
     QVERIFY(m_window->width() < 483);
     QCOMPARE(AppGlobals->ClipFileName, QString());
     // Read back blank, the help folder falls back to the program's.
-    QCOMPARE(AppGlobals->HelpDir, appDir() + u"/HELP/"_s);
+    QCOMPARE(AppGlobals->HelpDir, nativePath(appDir() + u"/HELP/"_s));
 }
 
 void TestMainWindow::startRestoresOptionsAndFile()
@@ -613,17 +613,29 @@ void TestMainWindow::startRestoresOptionsAndFile()
 
 void TestMainWindow::dataFolderCannotBeCreated()
 {
-    // The executable lies in autostart, and the fixed folder cannot be made.
+    // The executable lies in the start-at-login folder, and the fixed folder
+    // cannot be made: its parent is a file.
     writeFile(m_dir.filePath(u"share"_s), "a file where a folder must go");
-    m_window->setExecutablePath(m_dir.filePath(u"autostart/jotbin"_s));
+#ifdef Q_OS_WIN
+    const QString startup = m_dir.filePath(u"Startup"_s);
+    const QString program = startup + u"/Jotbin.exe"_s;
+#else
+    const QString startup = m_dir.filePath(u"autostart"_s);
+    const QString program = startup + u"/jotbin"_s;
+#endif
+    m_window->setExecutablePath(program);
     showWindow();
     QVERIFY(m_window->isVisible());
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, u"Jotbin"_s);
+    QVERIFY2(m_messages[0].text.contains(nativePath(m_dir.filePath(u"share/Jotbin2"_s))),
+             qPrintable(m_messages[0].text));
+#ifdef Q_OS_UNIX
     QVERIFY2(m_messages[0].text.contains(u"Not a directory"_s), qPrintable(m_messages[0].text));
+#endif
     // The rest of the start-up did not run: no colours were set.
     QCOMPARE(AppGlobals->MainColor, 0);
-    QCOMPARE(AppGlobals->HelpDir, m_dir.filePath(u"autostart/HELP/"_s));
+    QCOMPARE(AppGlobals->HelpDir, nativePath(startup + u"/HELP/"_s));
 }
 
 void TestMainWindow::windowOffScreenComesBack()
@@ -640,9 +652,9 @@ void TestMainWindow::helpKeysAndCommands()
     // F1 in a field asks for the contents.
     edit(1)->setFocus();
     QTest::keyClick(edit(1), Qt::Key_F1);
-    QCOMPARE(AppGlobals->HelpPage, appDir() + u"/HELP/index.htm"_s);
+    QCOMPARE(AppGlobals->HelpPage, nativePath(appDir() + u"/HELP/index.htm"_s));
     m_window->findChild<QAbstractButton *>(u"THelpBtn"_s)->click();
-    QCOMPARE(AppGlobals->HelpPage, appDir() + u"/HELP/getting_started_with_jotbin.htm"_s);
+    QCOMPARE(AppGlobals->HelpPage, nativePath(appDir() + u"/HELP/getting_started_with_jotbin.htm"_s));
 }
 
 void TestMainWindow::hideShowCyclesKeepOptions()
@@ -736,6 +748,9 @@ void TestMainWindow::toolbarMenu()
 
 void TestMainWindow::exitStartsRemover()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("The stand-in remover is a shell script; under Wine, wine.sh starts the real one.");
+#endif
     // A stand-in for the remover, beside the data, that notes its arguments.
     const QString notes = m_dir.filePath(u"arguments"_s);
     const QString remover = appDir() + u"/unjot"_s;
@@ -762,8 +777,9 @@ void TestMainWindow::exitWithoutRemover()
     m_window->Exit1Click();
     qputenv("PATH", path);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].text.contains(u"/home/u/.config/autostart/jotbin"_s),
-             qPrintable(m_messages[0].text));
+    const QString entry = AppGlobals->StartupDir + Platform::pathSeparator() +
+                          Platform::startupEntryFileName();
+    QVERIFY2(m_messages[0].text.contains(entry), qPrintable(m_messages[0].text));
 }
 
 void TestMainWindow::typingIsKeptAfterPause()
@@ -784,9 +800,11 @@ void TestMainWindow::typingIsKeptAfterPause()
     QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
     QVERIFY(!QFile::exists(recoveryPath()));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recoveryPath()), 5000);
+#ifdef Q_OS_UNIX
     // Unsaved snippets are as personal as saved ones, whatever the umask.
     QCOMPARE(QFile::permissions(recoveryPath()),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+#endif
     const std::optional<RecoveryContent> kept = ReadRecoveryFile(recoveryPath());
     QVERIFY(kept);
     QCOMPARE(kept->clipFileName, clip);
@@ -921,8 +939,8 @@ void TestMainWindow::openKeepsUnsavedTyping()
         readFile(clipDir + u'/' + kept[0]) + readFile(clipDir + u'/' + kept[1]);
     QVERIFY(contents.contains("other\r\n\r\nfirst\r\n") && contents.contains("second"));
     for (const QString &file : kept)
-        QVERIFY(m_messages[0].text.contains(clipDir + u'/' + file) ||
-                m_messages[1].text.contains(clipDir + u'/' + file));
+        QVERIFY(m_messages[0].text.contains(nativePath(clipDir + u'/' + file)) ||
+                m_messages[1].text.contains(nativePath(clipDir + u'/' + file)));
 
     // Where the typing cannot be kept, the file is not opened.
     m_messages.clear();
@@ -1077,8 +1095,8 @@ void TestMainWindow::damagedStartKeepsSettings()
         // Told once, naming both files; a new file is saved as usual.
         QTRY_COMPARE(m_messages.size(), 1);
         const QString damaged = keptAs.startsWith(u"Colors") ? colorsPath : optionsPath();
-        QVERIFY2(m_messages[0].text.contains(damaged) &&
-                     m_messages[0].text.contains(appDir() + u'/' + keptAs),
+        QVERIFY2(m_messages[0].text.contains(nativePath(damaged)) &&
+                     m_messages[0].text.contains(nativePath(appDir() + u'/' + keptAs)),
                  qPrintable(m_messages[0].text));
         QCOMPARE(readFile(optionsPath()).count("\r\n"), 9);
         QTest::qWait(50);

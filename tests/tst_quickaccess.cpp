@@ -151,8 +151,9 @@ QStringList TestQuickAccess::recentItems()
     auto *recent = m_window->findChild<QMenu *>(u"OpenRecent1"_s);
     file->popup(QPoint(10, 10));
     QStringList paths;
+    // Shown as the system writes paths; compared as Qt names them.
     for (const QAction *action : recent->actions())
-        paths << action->toolTip();
+        paths << QDir::fromNativeSeparators(action->toolTip());
     [&] {
         QCOMPARE(recent->menuAction()->isEnabled(), !paths.isEmpty());
         QCOMPARE(file->actions().indexOf(recent->menuAction()),
@@ -399,7 +400,7 @@ void TestQuickAccess::recentFiles()
     m_window->TSaveBtnClick();
     QCOMPARE(recentItems(), (QStringList{b, a}));
     auto *recent = m_window->findChild<QMenu *>(u"OpenRecent1"_s);
-    QCOMPARE(shownText(recent->actions().first()->text()), u"1 "_s + b);
+    QCOMPARE(shownText(recent->actions().first()->text()), u"1 "_s + nativePath(b));
     QCOMPARE(QKeySequence::mnemonic(recent->actions().first()->text()), altKey(Qt::Key_1));
 
     // Eight at most: the oldest goes.
@@ -441,7 +442,7 @@ void TestQuickAccess::recentFileMissingOrListDamaged()
     auto *recent = m_window->findChild<QMenu *>(u"OpenRecent1"_s);
     recent->actions().at(1)->trigger();
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(b), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(nativePath(b)), qPrintable(m_messages[0]));
     QCOMPARE(recentItems(), QStringList{a});
     QCOMPARE(edit(1)->text(), u"a.cpb"_s);
 

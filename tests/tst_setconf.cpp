@@ -118,14 +118,12 @@ void TestSetConf::init()
     QDir(m_dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(app()));
     writeFile(app() + u"/jotbin"_s, "the program");
-    qputenv("HOME", QFile::encodeName(m_dir.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(u"config"_s)));
+    useUserFolders(m_dir.path());
     *AppGlobals = TGlobals();
     SetDefaultColors();
-    AppGlobals->DataDir = app();
-    AppGlobals->ClipDir = app() + u"/ClipBoards"_s;
-    AppGlobals->HelpDir = app() + u"/HELP/"_s;
+    AppGlobals->DataDir = nativePath(app());
+    AppGlobals->ClipDir = nativePath(app() + u"/ClipBoards"_s);
+    AppGlobals->HelpDir = nativePath(app() + u"/HELP/"_s);
     m_messages.clear();
     m_colorAsked.clear();
     m_colorAnswer.reset();
@@ -228,8 +226,8 @@ void TestSetConf::startupDirTrailingSlash()
     get<QLineEdit>("Text1")->setText(m_dir.filePath(typed));
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
-    QCOMPARE(AppGlobals->StartupDir, m_dir.filePath(stored));
-    QVERIFY(QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
+    QCOMPARE(AppGlobals->StartupDir, nativePath(m_dir.filePath(stored)));
+    QVERIFY(QFile::exists(m_dir.filePath(u"start/"_s) + Platform::startupEntryFileName()));
 }
 
 void TestSetConf::tickWithEmptyPath()
@@ -238,23 +236,29 @@ void TestSetConf::tickWithEmptyPath()
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
     const QString startup = m_dir.filePath(u"config/autostart"_s);
-    QCOMPARE(AppGlobals->StartupDir, startup);
+    QCOMPARE(AppGlobals->StartupDir, nativePath(startup));
     QVERIFY(AppGlobals->UseStartup);
     // The entry starts this very program; nothing is copied, and the data
     // stays where it is.
-    QCOMPARE(AppGlobals->DataDir, app());
+    QCOMPARE(AppGlobals->DataDir, nativePath(app()));
     QVERIFY(QFile::exists(app() + u"/Colors.Ini"_s));
-    QVERIFY(!QFile::exists(startup + u"/jotbin"_s));
+    QVERIFY(!QFile::exists(startup + u"/"_s + Platform::executableFileName()));
+    QVERIFY(QFile::exists(startup + u"/"_s + Platform::startupEntryFileName()));
+    QVERIFY(m_messages.isEmpty());
+#ifdef Q_OS_UNIX
     const QByteArray entry = readFile(startup + u"/jotbin.desktop"_s);
     const QByteArray program = QFile::encodeName(app() + u"/jotbin"_s);
     QVERIFY2(entry.contains("\nExec=" + program + "\n") &&
                  entry.contains("\nTryExec=" + program + "\n"),
              entry.constData());
-    QVERIFY(m_messages.isEmpty());
+#endif
 }
 
 void TestSetConf::tickRefusedForLinkAtEntry()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Symbolic links take a right that Windows accounts lack; Wine makes none.");
+#endif
     // Someone's link where the entry goes: nothing is written through it,
     // start at login stays off, and the message says why.
     const QString startup = m_dir.filePath(u"config/autostart"_s);
@@ -281,7 +285,7 @@ void TestSetConf::untickAndTickAgain()
     m_dialog->OKBtn1Click();
     QCOMPARE(m_messages, QStringList{RemoveMessage});
     QVERIFY(AppGlobals->RemoveFromStartup);
-    QCOMPARE(AppGlobals->DataDir, app());
+    QCOMPARE(AppGlobals->DataDir, nativePath(app()));
 
     // Opened again and confirmed with the box still clear: no message.
     open();
@@ -306,7 +310,7 @@ void TestSetConf::tickAndUntickBeforeOk()
     QVERIFY(!QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
     QVERIFY(m_messages.isEmpty());
     QVERIFY(!AppGlobals->RemoveFromStartup);
-    QCOMPARE(AppGlobals->DataDir, app());
+    QCOMPARE(AppGlobals->DataDir, nativePath(app()));
 }
 
 void TestSetConf::existingEntry_data()
@@ -327,6 +331,9 @@ void TestSetConf::existingEntry_data()
 
 void TestSetConf::existingEntry()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("The entries compared are desktop files; wine.sh reads the Windows shortcut.");
+#endif
     QFETCH(QByteArray, before);
     QFETCH(bool, rewritten);
     const QString start = m_dir.filePath(u"start"_s);
@@ -347,7 +354,7 @@ void TestSetConf::existingEntry()
     QCOMPARE(readFile(entry), rewritten ? Platform::startupEntry(app() + u"/jotbin"_s) : before);
     // An earlier version's copy is the remover's to delete.
     QCOMPARE(readFile(start + u"/jotbin"_s), QByteArray("an older copy"));
-    QCOMPARE(AppGlobals->DataDir, app());
+    QCOMPARE(AppGlobals->DataDir, nativePath(app()));
 }
 
 void TestSetConf::entryFailureIsReported()
@@ -358,10 +365,12 @@ void TestSetConf::entryFailureIsReported()
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(m_dir.filePath(u"a file/start"_s)), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(nativePath(m_dir.filePath(u"a file/start"_s))),
+             qPrintable(m_messages[0]));
     // Nothing starts at login, so "on" is not recorded.
     QVERIFY(!AppGlobals->UseStartup);
     QVERIFY(!m_dialog->isVisible());
+#ifdef Q_OS_UNIX
 
     // A program whose path holds a percent sign cannot be started by the
     // desktop: refused, and nothing is written.
@@ -377,6 +386,7 @@ void TestSetConf::entryFailureIsReported()
              qPrintable(m_messages[0]));
     QVERIFY(!QFile::exists(m_dir.filePath(u"start/jotbin.desktop"_s)));
     QVERIFY(!AppGlobals->UseStartup);
+#endif
 }
 
 void TestSetConf::entryStartsTheProgram_data()
@@ -428,6 +438,9 @@ void TestSetConf::entryStartsTheProgram()
 
 void TestSetConf::launchPathKeepsTheCommand()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows starts the program itself: there is no link on the PATH to keep.");
+#endif
     // Installed, the program lies in a folder of its own and is started by a
     // link on the PATH: the entry names the link, so an upgrade reaches it.
     const QString program = m_dir.filePath(u"lib/jotbin/jotbin"_s);
@@ -459,10 +472,10 @@ void TestSetConf::clipFolderThenCancel()
         return std::optional<QString>(m_dir.filePath(u"elsewhere/list.cpb"_s));
     });
     QTest::mouseDClick(get<QLineEdit>("Text2"), Qt::LeftButton);
-    QCOMPARE(AppGlobals->ClipDir, m_dir.filePath(u"elsewhere"_s));
-    QCOMPARE(get<QLineEdit>("Text2")->text(), m_dir.filePath(u"elsewhere"_s));
+    QCOMPARE(AppGlobals->ClipDir, nativePath(m_dir.filePath(u"elsewhere"_s)));
+    QCOMPARE(get<QLineEdit>("Text2")->text(), nativePath(m_dir.filePath(u"elsewhere"_s)));
     get<QAbstractButton>("CancelBtn")->click();
-    QCOMPARE(AppGlobals->ClipDir, m_dir.filePath(u"elsewhere"_s));
+    QCOMPARE(AppGlobals->ClipDir, nativePath(m_dir.filePath(u"elsewhere"_s)));
 }
 
 void TestSetConf::cancelAfterEdits()
@@ -498,9 +511,9 @@ void TestSetConf::tickKeepsTheDataFolder()
     get<ColorSwatch>("BText1")->setColor(255);
     get<QCheckBox>("CHKSTARTUP")->setChecked(true);
     m_dialog->OKBtn1Click();
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(AppGlobals->DataDir, app());
+    QCOMPARE(AppGlobals->DataDir, nativePath(app()));
     QVERIFY(AppGlobals->UseStartup);
     QCOMPARE(m_window->findChild<Shader *>(u"Frame1"_s)->FromColor, TColor(255));
     QVERIFY(QFile::exists(app() + u"/Colors.Ini"_s));
@@ -510,7 +523,7 @@ void TestSetConf::help()
 {
     open();
     get<QAbstractButton>("HelpBtn")->click();
-    QCOMPARE(AppGlobals->HelpPage, app() + u"/HELP/setting_colors_and_options.htm"_s);
+    QCOMPARE(AppGlobals->HelpPage, nativePath(app() + u"/HELP/setting_colors_and_options.htm"_s));
 }
 
 namespace {

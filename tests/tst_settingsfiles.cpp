@@ -80,7 +80,7 @@ void TestSettingsFiles::init()
 void TestSettingsFiles::resetGlobals()
 {
     *AppGlobals = TGlobals();
-    AppGlobals->DataDir = m_dir.path();
+    AppGlobals->DataDir = nativePath(m_dir.path());
     AppGlobals->ClipFileName = OldClip;
     AppGlobals->StartupDir = OldStartup;
     AppGlobals->ClipDir = OldClipDir;
@@ -155,7 +155,7 @@ void TestSettingsFiles::loadOptions()
                           AppGlobals->HelpDir}),
              texts);
     QCOMPARE(AppGlobals->UseStartup, useStartup);
-    QCOMPARE(AppGlobals->DataDir, m_dir.path());
+    QCOMPARE(AppGlobals->DataDir, nativePath(m_dir.path()));
 }
 
 void TestSettingsFiles::loadOptionsFlag_data()
@@ -242,7 +242,7 @@ void TestSettingsFiles::unstorableTextsAreLeftOut()
              QByteArray("100\r\n100\r\n340\r\n483\r\nold clip\r\nold startup\r\n/d/ClipBoards\r\n"
                         "\r\nTRUE\r\n"));
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].contains(optionsPath()), qPrintable(told[0]));
+    QVERIFY2(told[0].contains(nativePath(optionsPath())), qPrintable(told[0]));
 
     resetGlobals();
     qint32 left = 0, top = 0, height = 0, width = 0;
