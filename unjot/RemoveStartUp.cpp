@@ -102,7 +102,7 @@ void TUnjotUp1::FormShow()
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
                              tr("\"%1\" is not your start-up folder \"%2\" or a folder inside it. "
                                 "Choose the folder Jotbin starts from at login.")
-                                 .arg(*folder, Platform::startupDir()));
+                                 .arg(QDir::toNativeSeparators(*folder), Platform::startupDir()));
     }
     m_ui->Label2->setText(StartupCopyPath);
     m_ui->Label2->resize(m_ui->Label2->width(), 85);
