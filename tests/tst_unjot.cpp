@@ -1,6 +1,7 @@
 // The remover: its data folder, what OK deletes and how Options.ini is
 // rewritten, and the folders it refuses.
 #include "globals/Globals.h"
+#include "platform/Platform.h"
 #include "unjot/RemoveStartUp.h"
 #include "widgets/Dialogs.h"
 
@@ -12,10 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/LinuxFiles.h"
 #include "tests/TestFiles.h"
 
+#ifdef Q_OS_UNIX
+#include "tests/LinuxFiles.h"
+
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -58,6 +62,15 @@ private:
     QString fixed() const { return m_dir.filePath(u"share/Jotbin2"_s); }
     QString tools() const { return m_dir.filePath(u"tools"_s); }
     QString options() const { return tools() + u"/Options.ini"_s; }
+    // The program copy an earlier version left, and today's entry, in a folder.
+    static QString copyIn(const QString &folder)
+    {
+        return folder + u'/' + Platform::executableFileName();
+    }
+    static QString entryIn(const QString &folder)
+    {
+        return folder + u'/' + Platform::startupEntryFileName();
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TUnjotUp1> m_window;
@@ -78,16 +91,14 @@ void TestUnjot::init()
     QVERIFY(QDir().mkpath(startup()));
     QVERIFY(QDir().mkpath(fixed()));
     QVERIFY(QDir().mkpath(tools()));
-    qputenv("HOME", QFile::encodeName(m_dir.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(u"config"_s)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(u"share"_s)));
-    writeFile(startup() + u"/jotbin"_s, "the copy");
-    writeFile(startup() + u"/jotbin.desktop"_s, "[Desktop Entry]\n");
+    useUserFolders(m_dir.path());
+    writeFile(copyIn(startup()), "the copy");
+    writeFile(entryIn(startup()), "[Desktop Entry]\n");
     // A Jotbin beside the remover, and a fixed folder that an earlier
     // version made.
     writeFile(tools() + u"/Options.ini"_s, Options);
     writeFile(fixed() + u"/Options.ini"_s, Options);
-    m_executable = tools() + u"/unjot"_s;
+    m_executable = tools() + u'/' + Platform::removerFileName();
     *AppGlobals = TGlobals();
     StartupCopyPath.clear();
     m_messages.clear();
@@ -97,7 +108,9 @@ void TestUnjot::cleanup()
 {
     m_window.reset();
     Dialogs::setFileAnswerForTesting({});
+#ifdef Q_OS_UNIX
     setImmutable(startup(), false);
+#endif
 }
 
 // Shows the window, answering the folder dialog in turn, and presses OK.
@@ -109,7 +122,7 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers,
         [&] {
             QVERIFY(request.directory);
             QCOMPARE(request.title, u"Click on StartUp Folder"_s);
-            QCOMPARE(request.folder, startup());
+            QCOMPARE(request.folder, nativePath(startup()));
         }();
         return remaining->isEmpty() ? std::nullopt : remaining->takeFirst();
     });
@@ -144,10 +157,10 @@ void TestUnjot::dataFolder()
     if (!fixedExists)
         QDir(fixed()).removeRecursively();
     if (installed)
-        m_executable = m_dir.filePath(u"not writable/unjot"_s);
+        m_executable = m_dir.filePath(u"not writable/"_s) + Platform::removerFileName();
     run({startup()});
     const QString used = installed ? fixed() : tools();
-    QCOMPARE(AppGlobals->DataDir, used);
+    QCOMPARE(AppGlobals->DataDir, nativePath(used));
     QVERIFY(readFile(used + u"/Options.ini"_s).endsWith("\r\nFALSE\r\n"));
     if (fixedExists && !installed)
         QCOMPARE(readFile(fixed() + u"/Options.ini"_s), Options);
@@ -158,9 +171,9 @@ void TestUnjot::dataFolder()
 void TestUnjot::removesCopyAndEntry()
 {
     run({startup()});
-    QCOMPARE(StartupCopyPath, startup() + u"/jotbin"_s);
-    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
-    QVERIFY(!QFile::exists(startup() + u"/jotbin.desktop"_s));
+    QCOMPARE(StartupCopyPath, nativePath(copyIn(startup())));
+    QVERIFY(!QFile::exists(copyIn(startup())));
+    QVERIFY(!QFile::exists(entryIn(startup())));
     QByteArray expected = Options;
     expected.replace("TRUE\r\n", "FALSE\r\n");
     QCOMPARE(readFile(options()), expected);
@@ -170,23 +183,23 @@ void TestUnjot::removesCopyAndEntry()
 void TestUnjot::entryAloneIsRemoved()
 {
     // Today's start at login is the entry alone; its program may be gone too.
-    QFile::remove(startup() + u"/jotbin"_s);
-    writeFile(startup() + u"/jotbin.desktop"_s,
+    QFile::remove(copyIn(startup()));
+    writeFile(entryIn(startup()),
               "[Desktop Entry]\nType=Application\nName=Jotbin\nTryExec=/gone/jotbin\n"
               "Exec=/gone/jotbin\n");
     run({startup()});
-    QVERIFY(!QFile::exists(startup() + u"/jotbin.desktop"_s));
+    QVERIFY(!QFile::exists(entryIn(startup())));
     QVERIFY(readFile(options()).endsWith("\r\nFALSE\r\n"));
     QVERIFY(m_messages.isEmpty());
 }
 
 void TestUnjot::nothingToRemoveIsSaid()
 {
-    QFile::remove(startup() + u"/jotbin"_s);
-    QFile::remove(startup() + u"/jotbin.desktop"_s);
+    QFile::remove(copyIn(startup()));
+    QFile::remove(entryIn(startup()));
     run({startup()});
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(startup()), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(nativePath(startup())), qPrintable(m_messages[0]));
     QVERIFY(readFile(options()).endsWith("\r\nFALSE\r\n"));
 }
 
@@ -194,7 +207,7 @@ void TestUnjot::missingOptionsWrittenNew()
 {
     QFile::remove(options());
     run({startup()});
-    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(!QFile::exists(copyIn(startup())));
     QCOMPARE(readFile(options()), QByteArray("0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\nFALSE\r\n"));
 }
 
@@ -204,57 +217,62 @@ void TestUnjot::damagedOptionsLeftAlone()
     damaged.replace("400", "four hundred");
     writeFile(options(), damaged);
     run({startup()});
-    QVERIFY(!QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(!QFile::exists(copyIn(startup())));
     QCOMPARE(readFile(options()), damaged);
 }
 
 void TestUnjot::deletionFailing()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("The folder is made immutable with Linux's flag.");
+#else
     if (::geteuid() != 0)
         QSKIP("the folder is made immutable as root");
     if (!setImmutable(startup(), true))
         QSKIP("this file system has no immutable flag");
     run({startup()});
     setImmutable(startup(), false);
-    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(QFile::exists(copyIn(startup())));
     QCOMPARE(readFile(options()), Options);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(startup()) && m_messages[0].contains(u"jotbin"_s),
              qPrintable(m_messages[0]));
+#endif
 }
 
 void TestUnjot::folderOutsideRefused()
 {
     const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
     QVERIFY(QDir().mkpath(elsewhere));
-    writeFile(elsewhere + u"/jotbin"_s, "someone else's program");
+    writeFile(copyIn(elsewhere), "someone else's program");
     // Refused with a word each time, the dialog asks again; then the user
     // gives up.
     run({elsewhere, m_dir.path(), std::nullopt});
     QCOMPARE(StartupCopyPath, QString());
-    QVERIFY(QFile::exists(elsewhere + u"/jotbin"_s));
-    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(QFile::exists(copyIn(elsewhere)));
+    QVERIFY(QFile::exists(copyIn(startup())));
     QCOMPARE(readFile(options()), Options);
     QCOMPARE(m_messages.size(), 2);
-    QVERIFY2(m_messages[0].contains(elsewhere) && m_messages[0].contains(startup()),
+    QVERIFY2(m_messages[0].contains(nativePath(elsewhere)) &&
+                 m_messages[0].contains(nativePath(startup())),
              qPrintable(m_messages[0]));
 }
 
 void TestUnjot::subfolderAccepted()
 {
     QVERIFY(QDir().mkpath(startup() + u"/sub"_s));
-    writeFile(startup() + u"/sub/jotbin"_s, "a copy below");
+    writeFile(copyIn(startup() + u"/sub"_s), "a copy below");
     run({startup() + u"/sub"_s});
-    QCOMPARE(StartupCopyPath, startup() + u"/sub/jotbin"_s);
-    QVERIFY(!QFile::exists(startup() + u"/sub/jotbin"_s));
-    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QCOMPARE(StartupCopyPath, nativePath(copyIn(startup() + u"/sub"_s)));
+    QVERIFY(!QFile::exists(copyIn(startup() + u"/sub"_s)));
+    QVERIFY(QFile::exists(copyIn(startup())));
 }
 
 void TestUnjot::cancelledDialog()
 {
     run({std::nullopt});
     QCOMPARE(StartupCopyPath, QString());
-    QVERIFY(QFile::exists(startup() + u"/jotbin"_s));
+    QVERIFY(QFile::exists(copyIn(startup())));
     QCOMPARE(readFile(options()), Options);
 }
 
@@ -273,6 +291,9 @@ void TestUnjot::linksAtDeletion_data()
 
 void TestUnjot::linksAtDeletion()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Symbolic links take a right that Windows accounts lack; Wine makes none.");
+#else
     QFETCH(QString, link);
     QFETCH(bool, removed);
     QFETCH(bool, message);
@@ -309,10 +330,14 @@ void TestUnjot::linksAtDeletion()
     QCOMPARE(m_messages.size(), message ? 1 : 0);
     if (message)
         QVERIFY2(m_messages[0].contains(sub), qPrintable(m_messages[0]));
+#endif
 }
 
 void TestUnjot::runningCopyIsKept()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows itself refuses to delete a program that runs.");
+#endif
     // A Jotbin started from a folder inside the start-up folder, with this
     // Unjot somewhere else: the program that runs is never deleted; once it
     // has ended, it goes.

@@ -95,8 +95,8 @@ void TUnjotUp1::FormShow()
         if (!folder)
             break;
         if (insideStartupFolder(*folder)) {
-            StartupCopyPath = QDir::cleanPath(*folder) + Platform::pathSeparator() +
-                              Platform::executableFileName();
+            StartupCopyPath = QDir::toNativeSeparators(QDir::cleanPath(*folder) + u'/' +
+                                                       Platform::executableFileName());
             break;
         }
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
@@ -115,7 +115,7 @@ void TUnjotUp1::OKBtnClick()
         close();
         return;
     }
-    const QString chosen = QFileInfo(StartupCopyPath).path();
+    const QString chosen = QDir::toNativeSeparators(QFileInfo(StartupCopyPath).path());
     // Held open and checked again now: the folder checked when it was
     // chosen may have been swapped for a link since.
     const Platform::HeldFolder folder(chosen);
