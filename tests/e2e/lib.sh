@@ -32,6 +32,18 @@ set_clipboard() {
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
+# Opens the settings dialog from the active main window, as a user does:
+# Options > Set Colors, through the Edit menu and one menu to the right.
+open_settings() {
+    xdotool key alt+e
+    sleep 0.3
+    xdotool key Right
+    sleep 0.3
+    xdotool key Down Return
+    wait_for '[[ -n $(visible "^Set Stock Quote Options$") ]]' || fail "the settings dialog did not open"
+    xdotool windowactivate --sync "$(visible "^Set Stock Quote Options$")"
+}
+
 # Copies the named programs (and the help folders) from the folder given into
 # $work/app, a fresh folder that is also their data folder, and gives them a
 # home, runtime and XDG folders of their own under $work.

@@ -42,17 +42,8 @@ main='^Jotbin / Launch Favorites$'
 wait_for '[[ -n $(visible "$main") ]]' || fail "the main window did not appear"
 xdotool windowactivate --sync "$(visible "$main")"
 
-# Options > Set Colors, through the Edit menu and one menu to the right;
-# then bold, folder, start-at-login: switch; clipboard folder, OK: press.
-open_settings() {
-    xdotool key alt+e
-    sleep 0.3
-    xdotool key Right
-    sleep 0.3
-    xdotool key Down Return
-    wait_for '[[ -n $(visible "^Set Stock Quote Options$") ]]' || fail "the settings dialog did not open"
-    xdotool windowactivate --sync "$(visible "^Set Stock Quote Options$")"
-}
+# In the settings: bold, folder, start-at-login: switch; clipboard folder,
+# OK: press.
 toggle_start_at_login() {
     open_settings
     import -window root "$shots/settings-$1.png"

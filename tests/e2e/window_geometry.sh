@@ -183,13 +183,7 @@ close_help
 # Help from the settings dialog takes input while the dialog stays open: the
 # search box there fills its list too.
 xdotool windowactivate --sync "$(visible "$main")"
-xdotool key alt+e
-sleep 0.3
-xdotool key Right
-sleep 0.3
-xdotool key Down Return
-wait_for '[[ -n $(visible "$settings") ]]' || fail "the settings dialog did not open"
-xdotool windowactivate --sync "$(visible "$settings")"
+open_settings
 # From the first control to Help: folder, start-at-login, clipboard folder,
 # OK, Cancel, Help.
 xdotool key Tab Tab Tab Tab Tab Tab space

@@ -76,16 +76,9 @@ for cycle in 1 2 3; do
     leave
 done
 
-# Options > Set Colors, through the Edit menu and one to the right; the
-# start-at-login box switched, OK pressed.
+# In the settings, the start-at-login box switched, OK pressed.
 toggle_start_at_login() {
-    xdotool key alt+e
-    sleep 0.3
-    xdotool key Right
-    sleep 0.3
-    xdotool key Down Return
-    wait_for '[[ -n $(visible "$settings") ]]' || fail "the settings dialog did not open"
-    xdotool windowactivate --sync "$(visible "$settings")"
+    open_settings
     import -window root "$shots/wine-settings.png"
     xdotool key Tab Tab space Tab Tab space
 }
