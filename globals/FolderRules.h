@@ -14,7 +14,7 @@ struct FolderRules
     QChar separator;
     QString startupMarker; // a path containing it is the start-at-login copy
     Qt::CaseSensitivity nameCase = Qt::CaseSensitive; // how the system compares names
-    QString fixedDataDir;  // data folder of that copy and of an installed program
+    QString fixedDataDir; // data folder of that copy and of an installed program
     std::function<bool(const QString &)> folderExists;
     std::function<bool(const QString &)> folderWritable;
     std::function<void(const QString &)> createFolder; // throws FolderError

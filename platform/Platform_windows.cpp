@@ -137,8 +137,7 @@ private:
 };
 
 // A COM interface pointer, released when it goes.
-template <typename Interface>
-class ComPointer
+template <typename Interface> class ComPointer
 {
 public:
     ComPointer() = default;
@@ -150,7 +149,6 @@ public:
     ComPointer(const ComPointer &) = delete;
     ComPointer &operator=(const ComPointer &) = delete;
     Interface *operator->() const { return m_pointer; }
-    Interface **out() { return &m_pointer; }
     void **outVoid() { return reinterpret_cast<void **>(&m_pointer); }
 
 private:
@@ -182,7 +180,8 @@ QString shortcutTarget(const QString &path)
 bool sameFile(const QString &one, const QString &other)
 {
     const QString a = QFileInfo(one).canonicalFilePath();
-    return !a.isEmpty() && a.compare(QFileInfo(other).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    return !a.isEmpty() &&
+           a.compare(QFileInfo(other).canonicalFilePath(), Qt::CaseInsensitive) == 0;
 }
 
 // Writes a shortcut that starts the program, in one step: the shell saves it
@@ -245,8 +244,8 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     }
     // A link or anything but a plain file at the entry's name was put there
     // by someone: it is left alone, and nothing is written through it.
-    const QString entry = QDir::fromNativeSeparators(folder) + QStringLiteral("/") +
-                          startupEntryFileName();
+    const QString entry =
+        QDir::fromNativeSeparators(folder) + QStringLiteral("/") + startupEntryFileName();
     const QString planted = linkRefusal(entry, LinkRule::Refuse);
     if (!planted.isEmpty()) {
         if (error)
@@ -304,7 +303,8 @@ void createFolder(const QString &path)
     // The folders created under the user's profile inherit its access list,
     // which lets the user (and the system) in and nobody else: nothing to set.
     // The shell takes backslashes only, and a full path.
-    const QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString native =
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const int result = SHCreateDirectoryExW(nullptr, wide(native), nullptr);
     if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS)
         throw FolderError(

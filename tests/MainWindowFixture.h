@@ -5,8 +5,8 @@
 // answer ready for file dialogs; a known text on the clipboard.
 #include "globals/Globals.h"
 #include "jotbin/main/Jotbin.h"
-#include "widgets/Dialogs.h"
 #include "tests/TestFiles.h"
+#include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>

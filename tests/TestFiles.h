@@ -40,10 +40,12 @@ inline void useUserFolders(const QString &home)
 #ifdef Q_OS_WIN
     QSettings shell(
         QStringLiteral(
-            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"),
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell "
+            "Folders"),
         QSettings::NativeFormat);
     shell.setValue(QStringLiteral("Local AppData"), nativePath(home + QStringLiteral("/share")));
-    shell.setValue(QStringLiteral("Startup"), nativePath(home + QStringLiteral("/config/autostart")));
+    shell.setValue(QStringLiteral("Startup"),
+                   nativePath(home + QStringLiteral("/config/autostart")));
     shell.setValue(QStringLiteral("Favorites"), nativePath(home + QStringLiteral("/Favorites")));
     shell.setValue(QStringLiteral("Desktop"), nativePath(home + QStringLiteral("/Desktop")));
     shell.sync();

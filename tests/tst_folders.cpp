@@ -227,7 +227,8 @@ void TestFolders::realFolders()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString own = QDir::toNativeSeparators(dir.filePath(u"app"_s));
-    const QString startup = QDir::toNativeSeparators(dir.filePath(u"Start Menu/Programs/StartUp"_s));
+    const QString startup =
+        QDir::toNativeSeparators(dir.filePath(u"Start Menu/Programs/StartUp"_s));
     QVERIFY(QDir().mkpath(own));
     QVERIFY(QDir().mkpath(startup));
 

@@ -654,7 +654,8 @@ void TestMainWindow::helpKeysAndCommands()
     QTest::keyClick(edit(1), Qt::Key_F1);
     QCOMPARE(AppGlobals->HelpPage, nativePath(appDir() + u"/HELP/index.htm"_s));
     m_window->findChild<QAbstractButton *>(u"THelpBtn"_s)->click();
-    QCOMPARE(AppGlobals->HelpPage, nativePath(appDir() + u"/HELP/getting_started_with_jotbin.htm"_s));
+    QCOMPARE(AppGlobals->HelpPage,
+             nativePath(appDir() + u"/HELP/getting_started_with_jotbin.htm"_s));
 }
 
 void TestMainWindow::hideShowCyclesKeepOptions()
@@ -777,8 +778,8 @@ void TestMainWindow::exitWithoutRemover()
     m_window->Exit1Click();
     qputenv("PATH", path);
     QCOMPARE(m_messages.size(), 1);
-    const QString entry = AppGlobals->StartupDir + Platform::pathSeparator() +
-                          Platform::startupEntryFileName();
+    const QString entry =
+        AppGlobals->StartupDir + Platform::pathSeparator() + Platform::startupEntryFileName();
     QVERIFY2(m_messages[0].text.contains(entry), qPrintable(m_messages[0].text));
 }
 

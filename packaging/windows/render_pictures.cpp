@@ -3,8 +3,8 @@
 //   render_pictures png SVG OUT SIZE       one square PNG
 //   render_pictures ico SVG OUT SIZE...    an icon file holding every size
 #include <QBuffer>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -95,7 +95,8 @@ int main(int argc, char *argv[])
             return fail("a size is a number from 1 to 256");
         sizes << size;
     }
-    const QByteArray bytes = arguments[1] == u"png" ? png(draw(svg, sizes.first())) : ico(svg, sizes);
+    const QByteArray bytes =
+        arguments[1] == u"png" ? png(draw(svg, sizes.first())) : ico(svg, sizes);
     QSaveFile out(arguments[3]);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return fail("the file cannot be written");
