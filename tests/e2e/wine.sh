@@ -69,8 +69,15 @@ for cycle in 1 2 3; do
     leave
     nine_crlf_lines || fail "Options.ini is not nine CRLF lines: $(od -c "$options" | head)"
     start
-    out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1) ||
-        fail "--print 1 from a second start failed"
+    # Once, with the Windows unit tests running beside it, the first answer
+    # failed ("did not answer: Unknown error"); not understood yet, so a
+    # failure is reported here and asked once more, not passed over.
+    if ! out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err"); then
+        echo "NOTE: --print 1 after start $cycle failed once: $(cat "$work/print.err")" >&2
+        sleep 2
+        out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1) ||
+            fail "--print 1 from a second start failed twice"
+    fi
     [[ $out == "cycle $cycle kept" ]] || fail "--print 1 gave '$out' after start $cycle"
     if ((cycle == 1)); then import -window root "$shots/wine-restarted.png"; fi
     leave
