@@ -69,9 +69,11 @@ for cycle in 1 2 3; do
     leave
     nine_crlf_lines || fail "Options.ini is not nine CRLF lines: $(od -c "$options" | head)"
     start
-    # Once, with the Windows unit tests running beside it, the first answer
-    # failed ("did not answer: Unknown error"); not understood yet, so a
-    # failure is reported here and asked once more, not passed over.
+    # With another Wine prefix busy beside it, Wine's own client has failed
+    # to reach its server here ("wine client error:130: sendmsg: Socket
+    # operation on non-socket", then "did not answer: Unknown error"): a
+    # Wine gap, which ctest keeps away by running the Wine tests in turn. A
+    # failure is still reported here and asked once more.
     if ! out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err"); then
         echo "NOTE: --print 1 after start $cycle failed once: $(cat "$work/print.err")" >&2
         sleep 2
