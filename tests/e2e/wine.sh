@@ -59,7 +59,9 @@ nine_crlf_lines() {
     [[ $(wc -l <"$options") -eq 9 && $(grep -c $'\r$' "$options") -eq 9 ]]
 }
 
-# The first start is Wine's too: it makes its prefix.
+# Wine makes its prefix first, which takes a quarter of a minute or more:
+# not counted against the first window.
+"$wine_run" - "$prefix" cmd /c exit >/dev/null 2>&1 || fail "Wine could not make its prefix"
 for cycle in 1 2 3; do
     start
     if ((cycle == 1)); then import -window root "$shots/wine-started.png"; fi
