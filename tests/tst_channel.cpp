@@ -15,7 +15,20 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QSemaphore>
+
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +49,23 @@ QString bigText()
 const QStringList FieldTexts{u"one"_s, QString(), u"tab\there"_s, bigText(),
                              u"memo \u00e9\nline 2\n"_s};
 
+// Sends held back until a peer has gone: the later start's first write then
+// meets a closed connection, as against a busy Jotbin that answered at once.
+std::atomic<int> heldSends{0};
+QSemaphore peerGone;
+
 } // namespace
+
+#ifdef Q_OS_UNIX
+// Stands in for the C library's send in this test program, the later start's
+// included.
+extern "C" ssize_t send(int fd, const void *buffer, size_t size, int flags)
+{
+    if (heldSends.fetch_sub(1) > 0)
+        peerGone.tryAcquire(1, 5000);
+    return ::syscall(SYS_sendto, fd, buffer, size, flags, nullptr, 0);
+}
+#endif
 
 class TestChannel : public QObject
 {
@@ -56,6 +85,7 @@ private slots:
     void moreWhileAnswering();
     void laterStart_data();
     void laterStart();
+    void busyBeforeTheRequest();
 
 private:
     QLocalSocket *connectClient();
@@ -372,6 +402,68 @@ void TestChannel::laterStart()
     QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
     QCOMPARE(int(result), sent);
     QCOMPARE(result == SingleInstance::Sent::Done ? QString::fromUtf8(printed) : error, text);
+}
+
+void TestChannel::busyBeforeTheRequest()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("holds back the later start's write through the C library's send");
+#else
+    // A Jotbin with all the connections it takes answers "busy" and closes
+    // before reading: a later start whose request comes after that close
+    // reads the answer still there and asks again.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray socketPath = QFile::encodeName(runtime.filePath(u"jotbin.socket"_s));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 8) == 0);
+
+    constexpr int BusyAnswers = 3;
+    QByteArray lastRequest;
+    std::thread busyJotbin([&] {
+        for (int answer = 0; answer <= BusyAnswers; ++answer) {
+            // A later start that gave up comes no more.
+            pollfd waiting{listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 5000) != 1)
+                return;
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            if (answer < BusyAnswers) {
+                (void)!::write(peer, "ERR busy\n", 9);
+                ::close(peer);
+                peerGone.release();
+                continue;
+            }
+            char byte = 0;
+            while (::read(peer, &byte, 1) == 1 && byte != '\n')
+                lastRequest += byte;
+            (void)!::write(peer, "OK\n", 3);
+            ::close(peer);
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        busyJotbin.join();
+        ::close(listener);
+        heldSends = 0;
+        peerGone.acquire(peerGone.available());
+    });
+
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto restored = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
+    SingleInstance later;
+    heldSends = BusyAnswers;
+    QCOMPARE(later.send({Channel::Command::Copy, 2}), SingleInstance::Sent::Done);
+    QCOMPARE(lastRequest, QByteArray("jotbin/1 copy 2"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestChannel)

@@ -13,6 +13,7 @@
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/Pictures.h"
 #include "jotbin/setconf/SetConf.h"
+#include "platform/Clipboard.h"
 #include "platform/Platform.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"
@@ -976,8 +977,7 @@ bool TJotbin1::copyField(int number)
 {
     if (number < 1 || number > m_lineFields.size() + 1)
         return false;
-    QGuiApplication::clipboard()->setText(fieldText(number));
-    return true;
+    return Platform::setClipboardText(fieldText(number));
 }
 
 void TJotbin1::showFromOutside()

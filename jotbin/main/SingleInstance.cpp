@@ -205,17 +205,21 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         if (!Platform::peerIsThisUser(socket.descriptor()))
             return fail(tr("it runs as another user."));
 
-        if (!socket.write(Channel::requestBytes(request), AnswerTimeout))
-            return fail(socket.errorString());
+        // A busy Jotbin may answer and close before the request is written:
+        // the write then fails, and the answer waiting tells why.
+        const bool written = socket.write(Channel::requestBytes(request), AnswerTimeout);
+        const QString writeError = written ? QString() : socket.errorString();
         bytes.clear();
         while ((lineEnd = bytes.indexOf('\n')) < 0) {
             if (bytes.size() >= Channel::MaxReplyLineSize || !socket.readMore(bytes, AnswerTimeout))
-                return fail(tr("no reply came."));
+                return fail(written ? tr("no reply came.") : writeError);
         }
         const std::optional<Channel::ReplyHead> head =
             Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
         if (!head)
             return fail(tr("its reply was not understood."));
+        if (head->ok && !written)
+            return fail(writeError);
         if (head->ok) {
             textSize = head->textSize;
             break;

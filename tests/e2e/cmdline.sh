@@ -147,6 +147,19 @@ for n in 1 2 4 5 2 3; do
     clipboard_is "$work/expected" || fail "--copy $n left '$(clipboard)' on the clipboard"
     stays_hidden || fail "--copy $n showed the window"
 done
+# Another program copies while Jotbin is not running on a processor, and the
+# request comes in before Jotbin hears of that copy: the field still wins.
+for _ in 1 2 3; do
+    timeout 10 "$program" --copy 1 || fail "--copy 1 against the running Jotbin failed"
+    kill -STOP "$pid"
+    set_clipboard before
+    timeout 10 "$program" --copy 2 &
+    asking=$!
+    sleep 0.3
+    kill -CONT "$pid"
+    wait "$asking" || fail "--copy 2 asked while Jotbin was stopped failed"
+    clipboard_is "$work/field2" || fail "--copy 2 just after another program's copy left '$(clipboard)' on the clipboard"
+done
 timeout 10 "$program" --print 5 >"$work/printed" || fail "--print 5 against the running Jotbin failed"
 cmp -s "$work/printed" "$work/memo" || fail "--print 5 gave: $(cat "$work/printed")"
 
