@@ -217,7 +217,17 @@ int main(int argc, char *argv[])
                      &TJotbin1::showFromOutside);
     QObject::connect(&instance, &SingleInstance::toggleRequested, Jotbin1,
                      &TJotbin1::toggleFromOutside);
-    QObject::connect(&instance, &SingleInstance::copyRequested, Jotbin1, &TJotbin1::copyField);
+    instance.setFieldCopier([](int field) -> QByteArray {
+        switch (Jotbin1->copyField(field)) {
+        case TJotbin1::Copied::Yes:
+            return {};
+        case TJotbin1::Copied::Empty:
+            return Channel::RefusedEmpty;
+        case TJotbin1::Copied::Refused:
+            return Channel::RefusedClipboard;
+        }
+        return Channel::RefusedArgument;
+    });
     instance.setFieldReader([](int field) { return Jotbin1->fieldText(field); });
     // Ended from outside (a session manager, systemctl, Ctrl+C in a terminal):
     // saved as a logout saves, then ended cleanly.

@@ -113,8 +113,11 @@ void TestChannel::initTestCase()
     });
     connect(m_instance.get(), &SingleInstance::toggleRequested, this,
             [this] { m_done << u"toggle"_s; });
-    connect(m_instance.get(), &SingleInstance::copyRequested, this,
-            [this](int field) { m_done << u"copy %1"_s.arg(field); });
+    m_instance->setFieldCopier([this](int field) {
+        m_done << u"copy %1"_s.arg(field);
+        return FieldTexts.value(field - 1).isEmpty() ? QByteArray(Channel::RefusedEmpty)
+                                                     : QByteArray();
+    });
     m_instance->setFieldReader([](int field) { return FieldTexts.value(field - 1); });
 }
 
@@ -240,7 +243,9 @@ void TestChannel::exchange_data()
 
     QTest::newRow("show") << QByteArray("jotbin/1 show\n") << QByteArray("OK\n") << u"show"_s;
     QTest::newRow("toggle") << QByteArray("jotbin/1 toggle\n") << QByteArray("OK\n") << u"toggle"_s;
-    QTest::newRow("copy") << QByteArray("jotbin/1 copy 2\n") << QByteArray("OK\n") << u"copy 2"_s;
+    QTest::newRow("copy") << QByteArray("jotbin/1 copy 3\n") << QByteArray("OK\n") << u"copy 3"_s;
+    QTest::newRow("copy an empty field")
+        << QByteArray("jotbin/1 copy 2\n") << QByteArray("ERR empty\n") << u"copy 2"_s;
     QTest::newRow("print a field")
         << QByteArray("jotbin/1 print 3\n") << QByteArray("OK 8\ntab\there") << QString();
     QTest::newRow("print an empty field")
@@ -377,6 +382,8 @@ void TestChannel::laterStart_data()
     QTest::newRow("print") << int(Channel::Command::Print) << 5 << int(Sent::Done) << FieldTexts[4];
     QTest::newRow("print a big field")
         << int(Channel::Command::Print) << 4 << int(Sent::Done) << FieldTexts[3];
+    QTest::newRow("empty") << int(Channel::Command::Copy) << 2 << int(Sent::Refused)
+                           << u"Field 2 is empty; the clipboard is left as it was."_s;
     QTest::newRow("refused") << int(Channel::Command::Copy) << 6 << int(Sent::Refused)
                              << u"The running Jotbin refused the request (argument)."_s;
 }

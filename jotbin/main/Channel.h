@@ -48,6 +48,9 @@ inline constexpr char RefusedSize[] = "size";
 inline constexpr char RefusedTimeout[] = "timeout";
 inline constexpr char RefusedUser[] = "user";
 inline constexpr char RefusedBusy[] = "busy";
+// A copy of an empty field; a clipboard another program would not let go of.
+inline constexpr char RefusedEmpty[] = "empty";
+inline constexpr char RefusedClipboard[] = "clipboard";
 
 // The request line, its line feed included.
 QByteArray requestBytes(const Request &request);

@@ -973,11 +973,12 @@ QString TJotbin1::fieldText(int number) const
     return {};
 }
 
-bool TJotbin1::copyField(int number)
+TJotbin1::Copied TJotbin1::copyField(int number)
 {
-    if (number < 1 || number > m_lineFields.size() + 1)
-        return false;
-    return Platform::setClipboardText(fieldText(number));
+    const QString text = fieldText(number);
+    if (text.isEmpty())
+        return Copied::Empty;
+    return Platform::setClipboardText(text) ? Copied::Yes : Copied::Refused;
 }
 
 void TJotbin1::showFromOutside()

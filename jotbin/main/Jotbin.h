@@ -75,8 +75,9 @@ public:
     // by line feeds; empty for any other number.
     QString fieldText(int number) const;
     // Puts paste field number whole on the clipboard, leaving the window and
-    // the focus as they are. False for a number out of range.
-    bool copyField(int number);
+    // the focus as they are. An empty field leaves the clipboard as it was.
+    enum class Copied { Yes, Empty, Refused };
+    Copied copyField(int number);
     // Asked from outside (another start of the program, the tray's menu):
     // show the window, or toggle it between shown and hidden to the tray.
     // While a dialog of the window is open, both only bring that dialog

@@ -151,9 +151,14 @@ QByteArray SingleInstance::answer(QByteArrayView line)
     case Channel::Command::Toggle:
         emit toggleRequested();
         break;
-    case Channel::Command::Copy:
-        emit copyRequested(request.field);
+    case Channel::Command::Copy: {
+        if (!m_fieldCopier)
+            return Channel::refusedReply(Channel::RefusedCommand);
+        const QByteArray refusal = m_fieldCopier(request.field);
+        if (!refusal.isEmpty())
+            return Channel::refusedReply(refusal);
         break;
+    }
     case Channel::Command::Print:
         if (!m_fieldReader)
             return Channel::refusedReply(Channel::RefusedCommand);
@@ -229,8 +234,13 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
             QThread::msleep(20);
             continue;
         }
-        m_error = tr("The running Jotbin refused the request (%1).")
-                      .arg(QString::fromLatin1(head->refusal));
+        if (head->refusal == Channel::RefusedEmpty)
+            m_error = tr("Field %1 is empty; the clipboard is left as it was.").arg(request.field);
+        else if (head->refusal == Channel::RefusedClipboard)
+            m_error = tr("The running Jotbin could not take the clipboard.");
+        else
+            m_error = tr("The running Jotbin refused the request (%1).")
+                          .arg(QString::fromLatin1(head->refusal));
         return Sent::Refused;
     }
     // Reads what came, or waits for more; false once nothing more comes.

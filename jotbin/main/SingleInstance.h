@@ -43,6 +43,9 @@ public:
     Sent send(const Channel::Request &request, QByteArray *text = nullptr, int patience = 0);
     // How the first program reads a field for a print request.
     void setFieldReader(std::function<QString(int)> reader) { m_fieldReader = std::move(reader); }
+    // How the first program copies a field for a copy request: empty when
+    // the field is on the clipboard, otherwise a Channel::Refused word.
+    void setFieldCopier(std::function<QByteArray(int)> copier) { m_fieldCopier = std::move(copier); }
     // Why claim() or send() failed; claim() names the folder of the lock.
     QString errorString() const { return m_error; }
     // The folder of the lock and the socket.
@@ -62,7 +65,6 @@ public:
 signals:
     void showRequested();
     void toggleRequested();
-    void copyRequested(int field);
 
 private:
     void serve(Platform::LocalConnection *socket);
@@ -74,6 +76,7 @@ private:
     Platform::ProcessLock m_lock;
     Platform::LocalServer *m_server = nullptr;
     std::function<QString(int)> m_fieldReader;
+    std::function<QByteArray(int)> m_fieldCopier;
     int m_connections = 0;
     QString m_error;
 };

@@ -133,16 +133,24 @@ done
 
 # Running, hidden in the tray: --copy N puts field N on the clipboard and the
 # window stays where it is; a few times over.
-for n in 1 2 4 5 2 3; do
+# Field 4 is empty: the clipboard is left as it was, and the command fails.
+for n in 1 2 4 5 2 4 3; do
     set_clipboard before
-    timeout 10 "$program" --copy "$n" || fail "--copy $n against the running Jotbin failed"
+    status=0
+    timeout 10 "$program" --copy "$n" 2>"$work/said" || status=$?
     case $n in
     1) printf 'first' >"$work/expected" ;;
     2) cp "$work/field2" "$work/expected" ;;
     3) printf 'third' >"$work/expected" ;;
-    4) cp "$work/field4" "$work/expected" ;;
+    4) printf 'before' >"$work/expected" ;;
     5) cp "$work/memo" "$work/expected" ;;
     esac
+    if ((n == 4)); then
+        ((status == 1)) || fail "--copy 4 of an empty field ended with $status, not 1"
+        grep -q '^jotbin: Field 4 is empty' "$work/said" || fail "--copy 4 of an empty field said: $(cat "$work/said")"
+    else
+        ((status == 0)) || fail "--copy $n against the running Jotbin failed: $(cat "$work/said")"
+    fi
     # Done before the command returns.
     clipboard_is "$work/expected" || fail "--copy $n left '$(clipboard)' on the clipboard"
     stays_hidden || fail "--copy $n showed the window"

@@ -37,6 +37,16 @@ xdotool type --delay 20 "two words"
 xdotool key Left Left ctrl+c
 wait_for '[[ $(xclip -o -selection clipboard) == "two words" ]]' ||
     fail "Ctrl+C copied '$(xclip -o -selection clipboard)', not the whole field"
+# Ctrl+3 copies the empty third field: the clipboard is left as it was;
+# Ctrl+2 then copies the second field whole.
+set_clipboard before
+xdotool key ctrl+3
+sleep 0.5
+[[ $(xclip -o -selection clipboard) == before ]] ||
+    fail "Ctrl+3 of an empty field left '$(xclip -o -selection clipboard)' on the clipboard"
+xdotool key ctrl+2
+wait_for '[[ $(xclip -o -selection clipboard) == "two words" ]]' ||
+    fail "Ctrl+2 left '$(xclip -o -selection clipboard)' on the clipboard"
 
 # The close command keeps the program running and writes Options.ini.
 xdotool key alt+F4
