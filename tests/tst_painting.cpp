@@ -382,6 +382,7 @@ private slots:
     void ellipsis_data();
     void ellipsis();
     void buttonCaptionFits();
+    void disabledMenuItemFades();
 };
 
 void TestPainting::colours_data()
@@ -541,6 +542,26 @@ void TestPainting::buttonCaptionFits()
             QVERIFY2(fits(), qPrintable(u"%1, bold %2"_s.arg(caption).arg(bold)));
         }
     }
+}
+
+void TestPainting::disabledMenuItemFades()
+{
+    // An item that cannot be chosen (an empty Open Recent) is told from the
+    // others by its faded text, whatever the scheme's text colour.
+    StyledMenu styled;
+    QMenu *menu = styled.menu;
+    menu->actions().at(1)->setEnabled(false);
+    menu->resize(menu->sizeHint());
+    const QImage image = menu->grab().toImage();
+    const auto inkOf = [&](int index) {
+        QRect item = menu->actionGeometry(menu->actions().at(index));
+        item.setLeft(30);
+        item.setRight(menu->width() - 6);
+        return readInk(image, textIn(item, item.right()), MenuText).coverage;
+    };
+    QVERIFY2(inkOf(0) >= SolidInk, qPrintable(QString::number(inkOf(0))));
+    const double faded = inkOf(1);
+    QVERIFY2(faded > 0.2 && faded < SolidInk, qPrintable(QString::number(faded)));
 }
 
 QTEST_MAIN(TestPainting)

@@ -12,6 +12,22 @@
 
 namespace {
 
+// The scheme's text colour for the items that can be chosen; the ones that
+// cannot (an empty Open Recent) are the same colour faded, so they show as
+// such on any background.
+void SetMenuTextColor(QPalette &palette, const QColor &text)
+{
+    QColor faded = text;
+    faded.setAlphaF(0.4);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, text);
+        palette.setColor(QPalette::Inactive, role, text);
+        palette.setColor(QPalette::Disabled, role, faded);
+    }
+    // The base style draws disabled text with a light shadow under it.
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+}
+
 // Width of the strip behind the pictures of a drop-down menu.
 constexpr int IconStripWidth = 26;
 
@@ -86,10 +102,7 @@ public:
             }
             if (item) {
                 QStyleOptionMenuItem copy = *item;
-                const QColor text = ToQColor(m_styler->Font.Color);
-                for (QPalette::ColorRole role :
-                     {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
-                    copy.palette.setColor(role, text);
+                SetMenuTextColor(copy.palette, ToQColor(m_styler->Font.Color));
                 // The base style fills unselected items with the window colour;
                 // a clear brush keeps the gradient and the strip behind them.
                 copy.palette.setBrush(QPalette::Window, Qt::transparent);
@@ -135,9 +148,7 @@ void AdvMenuOfficeStyler::apply()
     m_menuBar->update();
     for (QMenu *menu : m_menuBar->findChildren<QMenu *>()) {
         QPalette p = menu->palette();
-        p.setColor(QPalette::WindowText, ToQColor(Font.Color));
-        p.setColor(QPalette::Text, ToQColor(Font.Color));
-        p.setColor(QPalette::ButtonText, ToQColor(Font.Color));
+        SetMenuTextColor(p, ToQColor(Font.Color));
         menu->setPalette(p);
         menu->update();
     }
