@@ -64,6 +64,11 @@ QString startupEntryFileName();
 // Hands heap memory freed by a big job back to the system, where the C
 // library keeps it otherwise.
 void releaseFreedMemory();
+// Qt's file and colour dialogs keep the folders visited and the colours
+// chosen in a settings file of the toolkit's own; made the user's alone
+// before a dialog opens, it stays so when the toolkit writes it again.
+// Nothing where it is kept in the user's own part of the registry.
+void protectToolkitSettings();
 // Asks for a big buffer about to be filled to be backed by large pages where
 // the system offers them: filled page by page, tens of mebibytes take
 // thousands of page faults, which some virtual machines make costly.

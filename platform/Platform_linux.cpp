@@ -266,6 +266,27 @@ bool folderWritable(const QString &path)
     return folderExists(path) && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
+void protectToolkitSettings()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        return;
+    // A configuration folder is the user's alone (0700) when made; one that
+    // is there is left as it is.
+    ::mkdir(QFile::encodeName(folder).constData(), UserOnlyFolder);
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/QtProject.conf"));
+    // Not through a link, nor anything but a plain file of the user's.
+    const int fd = ::open(path.constData(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, UserOnlyFile);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
+    ::close(fd);
+}
+
 void createFolder(const QString &path)
 {
     // mkdir one level at a time, so that the reason of the first failure is

@@ -564,6 +564,11 @@ bool HeldFolder::remove(const QString &name, QString *error) const
     return false;
 }
 
+void protectToolkitSettings()
+{
+    // The toolkit keeps them under HKEY_CURRENT_USER, the user's alone.
+}
+
 void releaseFreedMemory()
 {
     // The Windows heap gives large freed blocks back by itself.

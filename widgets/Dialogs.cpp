@@ -1,5 +1,7 @@
 #include "widgets/Dialogs.h"
 
+#include "platform/Platform.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -29,6 +31,7 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
     if (fileAnswer)
         return fileAnswer(request);
+    Platform::protectToolkitSettings();
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.directory ? QFileDialog::Directory : QFileDialog::AnyFile);
@@ -47,6 +50,7 @@ std::optional<QColor> askForColor(QWidget *parent, const QColor &current)
 {
     if (colorAnswer)
         return colorAnswer(current);
+    Platform::protectToolkitSettings();
     QColorDialog dialog(current, parent);
     makeModal(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())

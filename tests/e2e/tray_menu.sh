@@ -149,6 +149,10 @@ closed_menu
 xdotool windowactivate --sync "$dialog"
 xdotool key Escape
 wait_for '[[ -z $(visible "^Open$") ]]' || fail "the file dialog did not close"
+# The toolkit keeps the dialog's folders in a file that is the user's alone.
+toolkit=$XDG_CONFIG_HOME/QtProject.conf
+wait_for '[[ -s $toolkit ]]' || fail "the file dialog kept nothing in $toolkit"
+[[ $(stat -c %a "$toolkit") == 600 ]] || fail "$toolkit is open to others: $(stat -c %a "$toolkit")"
 
 # Without a dialog, Exit from the menu ends the program.
 open_menu
