@@ -26,12 +26,14 @@ StartFields ReadStartFields(const QString &dataDir, bool withRecovery,
     StartFields start;
     if (withRecovery) {
         // A damaged or partial file is passed over: the file opened last shows.
-        if (std::optional<RecoveryContent> recovery = ReadRecoveryFile(RecoveryFilePath(dataDir))) {
+        const QString path = RecoveryFilePath(dataDir);
+        if (std::optional<RecoveryContent> recovery = ReadRecoveryFile(path)) {
             start.source = StartFields::Source::Recovery;
             start.clipFileName = recovery->clipFileName;
             start.content = std::move(*recovery);
             return start;
         }
+        start.recoveryDamaged = SettingsFilePresent(path);
     }
     if (fileOpenedLast.isEmpty())
         return start;

@@ -20,6 +20,9 @@ struct StartFields
     QString clipFileName;
     // With no source: why the file opened last could not be read.
     ClipFileError error = ClipFileError::None;
+    // A recovery file was there but could not be read whole: damaged, cut
+    // short or changed by hand.
+    bool recoveryDamaged = false;
 
     // Paste field number (1 to 5, the memo last), as the window would hold
     // it; empty for any other number.

@@ -31,6 +31,10 @@ std::optional<QColor> askForColor(QWidget *parent, const QColor &current);
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
+// The same without waiting for it: the box shows beside the window without
+// taking the keyboard from it, so that typing goes on where it was.
+void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                const QString &text);
 
 // A question answered Yes or No; No is the default, so Enter opens nothing.
 bool askQuestion(QWidget *parent, const QString &title, const QString &text);

@@ -227,7 +227,7 @@ TJotbin1::TJotbin1(QWidget *parent)
 
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(RecoveryPause);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &TJotbin1::saveRecovery);
+    connect(m_recoveryTimer, &QTimer::timeout, this, [this] { saveRecovery(); });
     for (QLineEdit *edit : m_lineFields)
         connect(edit, &QLineEdit::textChanged, m_recoveryTimer, qOverload<>(&QTimer::start));
     // The lines of a long memo arriving are no typing.
@@ -420,6 +420,8 @@ void TJotbin1::FormShow()
     const StartFields start = ReadStartFields(AppGlobals->DataDir, !m_recoveryChecked,
                                               reopen ? AppGlobals->ClipFileName : QString());
     m_recoveryChecked = true;
+    if (start.recoveryDamaged)
+        keepDamagedRecovery();
     if (start.source == StartFields::Source::Recovery)
         restoreRecovery(start);
     else if (start.source == StartFields::Source::ClipFile)
@@ -466,6 +468,27 @@ void TJotbin1::keepDamagedSettings(const QString &fileName)
                   "and Jotbin goes on with fresh settings.")
                    .arg(path, kept);
     }
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
+        },
+        Qt::QueuedConnection);
+}
+
+void TJotbin1::keepDamagedRecovery()
+{
+    // The typing in it may still be read by hand: kept aside, never deleted.
+    const QString path = recoveryPath();
+    const QString kept = KeepDamagedFile(path);
+    const QString text =
+        kept.isEmpty()
+            ? tr("Jotbin could not read the typing it kept unsaved in \"%1\", nor move the "
+                 "file aside.")
+                  .arg(path)
+            : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
+                 "as \"%2\".")
+                  .arg(path, kept);
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -522,7 +545,13 @@ void TJotbin1::FormClose()
 {
     storeGeometry();
     saveOptions();
-    saveRecovery();
+    QString error;
+    if (!saveRecovery(&error)) {
+        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                             tr("Jotbin could not keep the typing not yet saved in \"%1\" (%2). It "
+                                "is lost now that Jotbin ends.")
+                                 .arg(recoveryPath(), error));
+    }
     if (AppGlobals->RemoveFromStartup)
         startRemover();
 }
@@ -777,16 +806,31 @@ QString TJotbin1::recoveryPath() const
     return RecoveryFilePath(AppGlobals->DataDir);
 }
 
-void TJotbin1::saveRecovery()
+bool TJotbin1::saveRecovery(QString *errorString)
 {
     m_recoveryTimer->stop();
     if (!fieldsModified() || !QFileInfo(AppGlobals->DataDir).isDir())
-        return;
+        return true;
     RecoveryContent content;
     static_cast<ClipFileContent &>(content) = currentContent();
     content.clipFileName = AppGlobals->ClipFileName;
     // A failure keeps the last good copy; the next pause tries again.
-    WriteRecoveryFile(recoveryPath(), content);
+    QString error;
+    if (WriteRecoveryFile(recoveryPath(), content, &error)) {
+        m_recoveryFailureTold = false;
+        return true;
+    }
+    if (errorString)
+        *errorString = error;
+    // Told once, beside the window, until a write works again.
+    if (!m_recoveryFailureTold && !m_closing) {
+        m_recoveryFailureTold = true;
+        Dialogs::showNotice(this, QMessageBox::Warning, QApplication::applicationName(),
+                            tr("Jotbin could not keep the typing not yet saved in \"%1\" (%2). "
+                               "Save it to a clipboard file, or it is lost when Jotbin ends.")
+                                .arg(recoveryPath(), error));
+    }
+    return false;
 }
 
 void TJotbin1::dropRecovery()

@@ -150,7 +150,10 @@ private:
     bool writeClipFile(const QString &path, QString *errorString,
                        Platform::LinkRule links = Platform::LinkRule::Follow) const;
     QString recoveryPath() const;
-    void saveRecovery();
+    // Keeps the typing not yet saved in the recovery file; false, with the
+    // reason, when it could not be written.
+    bool saveRecovery(QString *errorString = nullptr);
+    void keepDamagedRecovery();
     void dropRecovery();
     void restoreRecovery(const StartFields &start);
     void showCaption();
@@ -184,6 +187,7 @@ private:
     // Unsaved typing goes to the recovery file once the typing pauses.
     QTimer *m_recoveryTimer;
     bool m_recoveryChecked = false;
+    bool m_recoveryFailureTold = false;
     // The fields came back from the recovery file and were not saved since.
     bool m_recovered = false;
     QString m_caption;

@@ -15,6 +15,7 @@ source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pid=
 cleanup() {
+    chattr -i "$work/app" 2>/dev/null || true
     if [[ -n $pid ]]; then
         kill -9 "$pid" 2>/dev/null || true
     fi
@@ -90,4 +91,50 @@ import -window root "$shots/recovery-back.png"
 xdotool key F12
 ended || fail "F12 did not end the program"
 pid=
+
+# Boxes of ours beside the main window: titled with the program's name.
+boxes() { xdotool search --onlyvisible --name '^Jotbin$' 2>/dev/null | wc -l; }
+
+# A recovery file cut short is kept aside, said so, and the file opened last shows.
+recovery=$work/app/Recovery.jotbin
+truncate -s -3 "$recovery"
+cp "$recovery" "$work/damaged"
+start
+wait_for '(($(boxes) == 1))' || fail "nothing said the recovery file was damaged"
+import -window root "$shots/recovery-damaged.png"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Jotbin$')"
+xdotool key Return
+wait_for '(($(boxes) == 0))' || fail "the box on the damaged recovery did not close"
+[[ ! -e $recovery ]] || fail "the damaged recovery file is still in its place"
+cmp -s "$recovery.damaged" "$work/damaged" || fail "the damaged recovery file was not kept aside whole"
+xdotool windowactivate --sync "$window"
+[[ $(second_field) == second ]] || fail "with a damaged recovery the file opened last did not show"
+
+# The data folder stops taking files while the user types: said once, beside
+# the window, which keeps the keyboard; an exit that cannot keep the typing
+# says so too.
+if chattr +i "$work/app" 2>/dev/null; then
+    for round in 1 2 3; do
+        type_more " $round"
+        sleep 2.5 # the typing has paused
+        wait_for '(($(boxes) == 1))' || fail "a recovery that could not be written was told $(boxes) times"
+        [[ $(xdotool getactivewindow) == "$window" ]] || fail "the notice took the keyboard from the window"
+    done
+    import -window root "$shots/recovery-unwritable.png"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Jotbin$')"
+    xdotool key Return
+    wait_for '(($(boxes) == 0))' || fail "the notice did not close"
+    xdotool windowactivate --sync "$window"
+    xdotool key F12
+    wait_for '(($(boxes) == 1))' || fail "the exit did not say the typing is lost"
+    xdotool key Return
+    ended || fail "the program did not end after saying the typing is lost"
+    pid=
+    chattr -i "$work/app"
+else
+    echo "no immutable flag here: the unwritable data folder is not tried"
+    xdotool key F12
+    ended || fail "F12 did not end the program"
+    pid=
+fi
 echo "PASS: recovery"
