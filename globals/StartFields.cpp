@@ -33,7 +33,9 @@ StartFields ReadStartFields(const QString &dataDir, bool withRecovery,
             start.content = std::move(*recovery);
             return start;
         }
-        start.recoveryDamaged = SettingsFilePresent(path);
+        // An empty file holds no typing to keep.
+        const QFileInfo info(path);
+        start.recoveryDamaged = SettingsFilePresent(path) && !(info.isFile() && info.size() == 0);
     }
     if (fileOpenedLast.isEmpty())
         return start;

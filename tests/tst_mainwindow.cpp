@@ -820,17 +820,19 @@ void TestMainWindow::recoveryAtStart_data()
 {
     QTest::addColumn<int>("damage"); // 0 whole, 1 cut short, 2 garbage, 3 zero bytes, 4 a folder
     QTest::addColumn<bool>("recovered");
-    QTest::newRow("whole") << 0 << true;
-    QTest::newRow("cut short") << 1 << false;
-    QTest::newRow("garbage") << 2 << false;
-    QTest::newRow("zero bytes") << 3 << false;
-    QTest::newRow("a folder") << 4 << false;
+    QTest::addColumn<bool>("keptAside"); // as .damaged, and the user told
+    QTest::newRow("whole") << 0 << true << false;
+    QTest::newRow("cut short") << 1 << false << true;
+    QTest::newRow("garbage") << 2 << false << true;
+    QTest::newRow("zero bytes") << 3 << false << false;
+    QTest::newRow("a folder") << 4 << false << true;
 }
 
 void TestMainWindow::recoveryAtStart()
 {
     QFETCH(int, damage);
     QFETCH(bool, recovered);
+    QFETCH(bool, keptAside);
     const QString clip = m_dir.filePath(u"notes.cpb"_s);
     writeFile(clip, "from file\r\n");
     writeOptionsFor(clip);
@@ -846,6 +848,7 @@ void TestMainWindow::recoveryAtStart()
                                   : damage == 1 ? bytes.chopped(5)
                                   : damage == 2 ? QByteArray("\xff\xfe garbage\r\n")
                                                 : QByteArray());
+    const QByteArray damaged = damage == 4 ? QByteArray() : readFile(recoveryPath());
     showWindow();
     if (recovered) {
         QCOMPARE(fieldTexts(),
@@ -860,7 +863,18 @@ void TestMainWindow::recoveryAtStart()
         QCOMPARE(edit(1)->text(), u"from file"_s);
         QCOMPARE(m_window->windowTitle(), u"Jotbin - notes.cpb"_s);
     }
-    QVERIFY(m_messages.isEmpty());
+    if (keptAside) {
+        // What typing it still holds can be read by hand.
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.constFirst().text.contains(recoveryPath() + u".damaged"_s),
+                 qPrintable(m_messages.constFirst().text));
+        QVERIFY(!QFileInfo::exists(recoveryPath()));
+        if (damage != 4)
+            QCOMPARE(readFile(recoveryPath() + u".damaged"_s), damaged);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(m_messages.isEmpty());
+    }
 }
 
 void TestMainWindow::afterRecovery_data()

@@ -55,6 +55,10 @@ const QString ClipSuffix = QStringLiteral("cpb");
 // Long enough that typing does not write at every key, short enough that a
 // crash a moment later loses nothing.
 constexpr int RecoveryPause = 1500;
+// How much of the title bar stays on a screen, and its height as long as the
+// window manager has not said.
+constexpr int TitleReach = 100;
+constexpr int TitleGuess = 24;
 // The fields' width in the narrowest window.
 constexpr int MinFieldWidth = 100;
 
@@ -286,21 +290,50 @@ void TJotbin1::showEvent(QShowEvent *event)
     }
     // Only a real show: the window system's own events come with a minimise
     // and a restore.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        if (m_toolBarHidden) {
+            m_toolBarHidden = false;
+            m_ui->ToolBar1->show();
+        }
+    }
 }
 
 void TJotbin1::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (!event->spontaneous() && !m_closing)
+    if (!event->spontaneous() && !m_closing) {
         FormHide();
+        // A toolbar dragged off the window is a window of its own, which
+        // would stay on the desktop and act on the hidden fields.
+        if (m_ui->ToolBar1->isFloating() && m_ui->ToolBar1->isVisible()) {
+            m_toolBarHidden = true;
+            m_ui->ToolBar1->hide();
+        }
+    }
+}
+
+void TJotbin1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    noteNormalGeometry();
 }
 
 void TJotbin1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+    noteNormalGeometry();
+}
+
+void TJotbin1::noteNormalGeometry()
+{
+    // The window manager's news of a maximise may come after the new size:
+    // looked at once the events at hand are through.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            m_normalGeometry = QRect(pos(), size());
+    });
 }
 
 void TJotbin1::closeEvent(QCloseEvent *event)
@@ -1240,22 +1273,44 @@ void TJotbin1::markFieldsSaved()
 
 void TJotbin1::storeGeometry()
 {
-    FormHeight = height();
-    FormWidth = width();
-    FormLeft = x();
-    FormTop = y();
+    // A maximised window keeps the place it comes back to when restored.
+    QRect geometry(pos(), size());
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        m_normalGeometry.isValid())
+        geometry = m_normalGeometry;
+    FormHeight = geometry.height();
+    FormWidth = geometry.width();
+    FormLeft = geometry.x();
+    FormTop = geometry.y();
 }
 
 void TJotbin1::keepOnScreen()
 {
-    // A window saved on a screen that is gone comes back on the primary one.
+    // The title bar stays within reach, on a screen that shrank or is gone:
+    // its middle (TitleReach pixels of it, all of it when narrower) on one
+    // screen. The window moves by the least that does it; one that is within
+    // reach stays exactly where it is.
     const QRect frame(pos(), frameGeometry().size());
+    // Before the window manager has framed the window its title bar's height
+    // is not known yet.
+    const int titleHeight = qMax(geometry().top() - frameGeometry().top(), TitleGuess);
+    const int reach = qMin(TitleReach, frame.width());
+    const QRect title(frame.left() + (frame.width() - reach) / 2, frame.top(), reach, titleHeight);
+    const auto shift = [](int from, int to, int low, int high) {
+        return from < low ? low - from : to > high ? high - to : 0;
+    };
+    std::optional<QPoint> least;
     for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(frame))
-            return;
+        const QRect area = screen->availableGeometry();
+        if (area.width() < title.width() || area.height() < title.height())
+            continue;
+        const QPoint move(shift(title.left(), title.right(), area.left(), area.right()),
+                          shift(title.top(), title.bottom(), area.top(), area.bottom()));
+        if (!least || move.manhattanLength() < least->manhattanLength())
+            least = move;
     }
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        PlaceWindow(this, primary->availableGeometry().topLeft(), size());
+    if (least && !least->isNull())
+        PlaceWindow(this, pos() + *least, size());
 }
 
 void TJotbin1::layoutDockPanel()

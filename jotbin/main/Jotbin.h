@@ -112,6 +112,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -172,6 +173,7 @@ private:
     void startRemover();
     void applyFieldColors();
     void keepOnScreen();
+    void noteNormalGeometry();
     void layoutDockPanel();
     // The heading label and the field labels.
     QList<EllipsLabel *> allLabels() const;
@@ -202,6 +204,11 @@ private:
     int m_togglePicture = 10;
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
+    // The frame's corner and the client area's size the last time the window
+    // was neither maximised nor full screen: what is saved while it is.
+    QRect m_normalGeometry;
+    // A floating toolbar hidden with the window, shown again with it.
+    bool m_toolBarHidden = false;
 };
 
 // The 1-based position of the last c in text, or -1 when there is none.
