@@ -385,7 +385,11 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         // After the window is drawn for this exposure.
-        QTimer::singleShot(0, this, [this] { setPictures(ThemePicture); });
+        QTimer::singleShot(0, this, [this] {
+            setPictures(ThemePicture);
+            // Now framed: the title bar's true size is known.
+            keepOnScreen();
+        });
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
@@ -403,6 +407,10 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
 
 void TJotbin1::FormShow()
 {
+    // The geometry set below is the restored window's, which a window left
+    // maximised would not show.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     // The built-in size where the window stands: also a plain resize, before
     // the window is on screen, would let the frame slip by its title bar.
     PlaceWindow(this, pos(), QSize(483, 340));

@@ -220,6 +220,104 @@ mv "$work/Options.kept" "$options"
 leave
 [[ $(saved_geometry) == "300 300 340 483" ]] || fail "the run ended with the geometry $(saved_geometry)"
 
+# Frames partly off the 1280 x 800 screen: the title bar's middle (100
+# pixels of it) comes within reach, moved by no more than that needs, and
+# the window stays there start after start.
+screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+screen_height=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+title_reachable() {
+    local window=$1 x y width left right top
+    read -r x y <<<"$(frame_of "$window")"
+    width=$(xwininfo -id "$window" | awk '/Width:/ {print $NF}')
+    read -r left right top _ <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    width=$((width + left + right))
+    local middle=$((x + (width - 100) / 2))
+    ((middle >= 0 && middle + 100 <= screen_width && y >= 0 && y + top <= screen_height))
+}
+while read -r left top expected; do
+    printf '%s\r\n%s\r\n340\r\n483\r\n\r\n\r\n\r\n\r\nFALSE\r\n' "$left" "$top" >"$options"
+    for cycle in 1 2 3; do
+        start
+        window=$(visible "$main")
+        wait_for 'title_reachable "$window"' || fail "from $left,$top the title bar is out of reach at $(frame_of "$window")"
+        sleep 0.3
+        corner=$(frame_of "$window")
+        if [[ $cycle == 1 ]]; then
+            [[ $expected == - || $corner == "$expected" ]] ||
+                fail "from $left,$top the frame went to $corner, not $expected"
+            first=$corner
+            import -window root "$shots/$name-from-$left-$top.png"
+        else
+            [[ $corner == "$first" ]] || fail "from $left,$top start $cycle moved the frame to $corner"
+        fi
+        leave
+        [[ $(saved_geometry) == "$corner 340 483" ]] ||
+            fail "from $left,$top start $cycle saved $(saved_geometry), not where the frame stood"
+    done
+done <<'EOF_POSITIONS'
+-50 -30 -50 0
+1270 790 -
+-2000 300 -
+300 300 300 300
+EOF_POSITIONS
+
+# Maximised, then closed to the tray, brought back and ended: the place it
+# is restored to is what is saved, and the next start brings it back there.
+printf '300\r\n300\r\n300\r\n400\r\n\r\n\r\n\r\n\r\nFALSE\r\n' >"$options"
+maximised() { [[ $(xprop -id "$1" _NET_WM_STATE) == *MAXIMIZED_VERT* ]]; }
+# A double click on the middle of the title bar, as a person maximises.
+title_double_click() {
+    local x y
+    read -r x y <<<"$(frame_of "$1")"
+    xdotool mousemove $((x + 200)) $((y + 8)) click --repeat 2 --delay 80 1
+}
+for cycle in 1 2 3; do
+    start
+    window=$(visible "$main")
+    expect_frame "$window" "300 300" "start $cycle after a maximised run"
+    title_double_click "$window"
+    wait_for 'maximised "$window"' || fail "a double click on the title bar did not maximise the window"
+    if [[ $cycle == 2 ]]; then
+        # Restored by hand: back where it was.
+        title_double_click "$window"
+        wait_for '! maximised "$window"' || fail "a second double click did not restore the window"
+        expect_frame "$window" "300 300" "the window restored"
+        title_double_click "$window"
+        wait_for 'maximised "$window"' || fail "the window did not maximise again"
+    fi
+    [[ $cycle == 1 ]] && import -window root "$shots/$name-maximised.png"
+    to_tray
+    [[ $(saved_geometry) == "300 300 300 400" ]] ||
+        fail "the maximised window saved $(saved_geometry) on its way to the tray"
+    xdotool mousemove $((width - 12)) 12 click 1
+    wait_for '[[ -n $(visible "$main") ]]' || fail "the tray icon did not bring the window back"
+    leave
+    [[ $(saved_geometry) == "300 300 300 400" ]] ||
+        fail "the maximised window saved $(saved_geometry) at its end"
+done
+
+# The toolbar dragged off the window goes to the tray with the window and
+# comes back with it, where it was.
+toolbar='^Toolbar$'
+start
+window=$(visible "$main")
+expect_frame "$window" "300 300" "the start before the toolbar is dragged off"
+xdotool mousemove --window "$window" 5 35 mousedown 1 sleep 0.2 mousemove --window "$window" 60 60 \
+    sleep 0.2 mousemove --window "$window" 200 420 sleep 0.2 mouseup 1
+wait_for '[[ -n $(visible "$toolbar") ]]' || fail "the toolbar could not be dragged off the window"
+floating=$(frame_of "$(visible "$toolbar")")
+for trip in 1 2 3; do
+    to_tray
+    wait_for '[[ -z $(visible "$toolbar") ]]' || fail "trip $trip: the floating toolbar stayed on the desktop"
+    xdotool mousemove $((width - 12)) 12 click 1
+    wait_for '[[ -n $(visible "$main") ]]' || fail "trip $trip did not bring the window back"
+    wait_for '[[ -n $(visible "$toolbar") ]]' || fail "trip $trip did not bring the floating toolbar back"
+    [[ $(frame_of "$(visible "$toolbar")") == "$floating" ]] ||
+        fail "trip $trip brought the toolbar back at $(frame_of "$(visible "$toolbar")"), not $floating"
+done
+import -window root "$shots/$name-floating-toolbar.png"
+leave
+
 # A zero-byte Options.ini: left 0, top 0, and the title bar on the screen,
 # start after start.
 : >"$options"
