@@ -2,6 +2,8 @@
 
 #include "globals/SettingsText.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -117,21 +119,72 @@ bool WriteClipFile(const QString &path, const ClipFileContent &content, QString 
         errorString);
 }
 
+namespace {
+
+std::function<bool(QIODevice &)> clipFileWriter(
+    const std::array<QString, ClipLineFieldCount> &fields,
+    const std::function<void(MemoFileWriter &)> &writeMemo)
+{
+    return [&fields, &writeMemo](QIODevice &file) {
+        QByteArray start;
+        for (const QString &field : fields)
+            start += field.toUtf8() + "\r\n";
+        MemoFileWriter writer(&file, start);
+        writeMemo(writer);
+        return writer.finish();
+    };
+}
+
+} // namespace
+
 bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
                    const std::function<void(MemoFileWriter &)> &writeMemo, QString *errorString,
                    Platform::LinkRule links)
 {
-    return WriteFileAtomically(
-        path,
-        [&](QIODevice &file) {
-            QByteArray start;
-            for (const QString &field : fields)
-                start += field.toUtf8() + "\r\n";
-            MemoFileWriter writer(&file, start);
-            writeMemo(writer);
-            return writer.finish();
-        },
-        links, errorString);
+    return WriteFileAtomically(path, clipFileWriter(fields, writeMemo), links, errorString);
+}
+
+bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
+                  const std::function<void(MemoFileWriter &)> &writeMemo, const QString &dataDir,
+                  QString *errorString)
+{
+    QString reason;
+    if (WriteClipFile(path, fields, writeMemo, &reason))
+        return true;
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    QString cause;
+    if (!Platform::folderExists(file.absolutePath())) {
+        cause = QCoreApplication::translate("ClipFile", "the folder \"%1\" is not there")
+                    .arg(folder);
+    } else if (file.exists() && !file.isFile()) {
+        cause = QCoreApplication::translate("ClipFile", "it is not a plain file");
+    } else if (!Platform::folderWritable(file.absolutePath())) {
+        if (!file.exists() || !file.isWritable()) {
+            cause = QCoreApplication::translate(
+                        "ClipFile", "the folder \"%1\" takes no new file, and the file cannot "
+                                    "be written over")
+                        .arg(folder);
+        } else if (!dataDir.isEmpty()) {
+            // The folder is the user's to read only; the file is theirs to write.
+            const QString backup = dataDir + Platform::pathSeparator() +
+                                   QStringLiteral("Before saving ") + file.fileName();
+            if (Platform::rewriteFileInPlace(path, clipFileWriter(fields, writeMemo), backup,
+                                             &reason))
+                return true;
+            cause = QCoreApplication::translate(
+                        "ClipFile", "the folder \"%1\" takes no new file, and writing the file "
+                                    "in place failed")
+                        .arg(folder);
+        }
+    } else if (file.exists() && !file.isWritable()) {
+        cause = QCoreApplication::translate("ClipFile", "the file is read-only");
+    } else {
+        cause = QCoreApplication::translate("ClipFile", "the disk did not take it");
+    }
+    if (errorString)
+        *errorString = cause.isEmpty() ? reason : cause + QStringLiteral(" (") + reason + u')';
+    return false;
 }
 
 namespace {

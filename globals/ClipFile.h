@@ -93,3 +93,11 @@ bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldC
                    const std::function<void(MemoFileWriter &)> &writeMemo,
                    QString *errorString = nullptr,
                    Platform::LinkRule links = Platform::LinkRule::Follow);
+
+// The user's Save: as WriteClipFile, and a file that may be written in a
+// folder that takes no new file is written in place, its old content kept
+// in the data folder meanwhile. The reason of a failure names what refused:
+// the folder, the file or the disk.
+bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
+                  const std::function<void(MemoFileWriter &)> &writeMemo, const QString &dataDir,
+                  QString *errorString);

@@ -74,6 +74,45 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     return syncFolder(info.absolutePath(), error);
 }
 
+bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
+                        const QString &backupPath, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return fail(file.errorString());
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    QString reason;
+    if (!writeFileAtomically(backupPath, old, FileAccess::Private, LinkRule::OwnLink, &reason))
+        return fail(QStringLiteral("its old content could not be kept in \"%1\" first: %2")
+                        .arg(backupPath, reason));
+    const auto rewrite = [&file](const std::function<bool(QIODevice &)> &bytes, QString *why) {
+        if (!file.seek(0) || !file.resize(0) || !bytes(file) || !file.flush()) {
+            *why = file.errorString();
+            return false;
+        }
+        return syncFile(file, why);
+    };
+    if (rewrite(write, &reason)) {
+        QFile::remove(backupPath);
+        return true;
+    }
+    // Back as it was, or at least the old bytes kept where the user is told.
+    QString restoreReason;
+    if (rewrite([&old](QIODevice &device) { return device.write(old) == old.size(); },
+                &restoreReason)) {
+        QFile::remove(backupPath);
+        return fail(reason);
+    }
+    return fail(QStringLiteral("%1; its old content is kept in \"%2\"").arg(reason, backupPath));
+}
+
 bool startRemover(const QStringList &folders, const QString &argument)
 {
     const QString name = removerFileName();

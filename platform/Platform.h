@@ -151,6 +151,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          FileAccess access, LinkRule links, QString *error = nullptr);
 
+// Writes a file whose folder takes no new file, though the file itself may be
+// written (a folder the user may only read, holding a file of theirs): the
+// old bytes are first kept in backupPath, then the file is written over in
+// place and synced; a failure on the way writes the old bytes back. The
+// backup goes once the file is whole, old or new. False, with the reason.
+bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
+                        const QString &backupPath, QString *error = nullptr);
+
 // The system's part of writeFileAtomically, on a file open for writing and
 // on the folder of a file: each false, with the reason, on failure.
 bool restrictToUser(QFileDevice &file, QString *error);

@@ -62,6 +62,8 @@ private slots:
     void keepsOldFiles();
     void parentIsAFile();
     void readOnlyExecutableFolder();
+    void saveInAFolderThatTakesNoFile_data();
+    void saveInAFolderThatTakesNoFile();
 
 private:
     bool m_namespace = false;
@@ -173,6 +175,82 @@ void TestWriteFaults::readOnlyExecutableFolder()
     QCOMPARE(AppGlobals->HelpDir, app + u"/HELP/"_s);
     QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
     qunsetenv("XDG_DATA_HOME");
+}
+
+void TestWriteFaults::saveInAFolderThatTakesNoFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("cause"); // with the folder's name for %1
+    // The folder refuses a new file; the file is the user's to write.
+    QTest::newRow("immutable folder") << u"immutable folder"_s << true << QString();
+    QTest::newRow("immutable folder, file too")
+        << u"immutable file"_s << false
+        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s;
+    QTest::newRow("read-only mount")
+        << u"readonly"_s << false
+        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s;
+    QTest::newRow("full disk") << u"full"_s << false << u"the disk did not take it"_s;
+    QTest::newRow("written in place on a full disk")
+        << u"immutable full"_s << false
+        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s;
+    QTest::newRow("no folder") << u"gone"_s << false << u"the folder \"%1\" is not there"_s;
+}
+
+void TestWriteFaults::saveInAFolderThatTakesNoFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, saved);
+    QFETCH(QString, cause);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(u"data"_s);
+    const QString shelf = dir.filePath(u"shelf"_s);
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(shelf));
+    bool mounted = false;
+    if (fault == u"readonly"_s || fault.endsWith(u"full"_s)) {
+        if (!m_namespace)
+            QSKIP("needs a mount namespace");
+        QVERIFY(::mount("tmpfs", QFile::encodeName(shelf).constData(), "tmpfs", 0, "size=64k") == 0);
+        mounted = true;
+    }
+    const QString file = shelf + u"/notes.cpb"_s;
+    const auto cleanup = qScopeGuard([&] {
+        setImmutable(file, false);
+        setImmutable(shelf, false);
+        if (mounted)
+            ::umount2(QFile::encodeName(shelf).constData(), MNT_DETACH);
+    });
+    writeFile(file, OldClip);
+    if (fault.endsWith(u"full"_s))
+        fill(shelf);
+    if (fault == u"readonly"_s)
+        QVERIFY(::mount(nullptr, QFile::encodeName(shelf).constData(), nullptr,
+                        MS_REMOUNT | MS_RDONLY, "size=64k") == 0);
+    if (fault.startsWith(u"immutable"_s) && !setImmutable(shelf, true))
+        QSKIP("this file system has no immutable flag");
+    if (fault == u"immutable file"_s)
+        QVERIFY(setImmutable(file, true));
+    if (fault == u"gone"_s)
+        QVERIFY(QDir(shelf).removeRecursively());
+
+    std::array<QString, ClipLineFieldCount> fields{u"new"_s, {}, {}, {}};
+    const QString memo(fault.endsWith(u"full"_s) ? 200000 : 10, u'm');
+    QString error;
+    const bool done = SaveClipFile(
+        file, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, &error);
+    QCOMPARE(done, saved);
+    if (saved) {
+        QVERIFY(readFile(file).startsWith("new\r\n"));
+    } else {
+        QVERIFY2(error.startsWith(cause.arg(QDir::toNativeSeparators(shelf))), qPrintable(error));
+        if (fault != u"gone"_s)
+            QCOMPARE(readFile(file), OldClip);
+    }
+    // The copy of the old content kept meanwhile is gone.
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)

@@ -899,8 +899,13 @@ void TJotbin1::restoreRecovery(const StartFields &start)
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
+    std::array<QString, ClipLineFieldCount> fields;
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        fields[i] = m_lineFields[i]->text();
     QString error;
-    if (!writeClipFile(fileName, &error)) {
+    if (!::SaveClipFile(
+            fileName, fields, [this](MemoFileWriter &writer) { m_ui->Memo1->writeText(writer); },
+            AppGlobals->DataDir, &error)) {
         Dialogs::showMessage(
             this, QMessageBox::Warning, QApplication::applicationName(),
             tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));

@@ -15,7 +15,7 @@ source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pid=
 cleanup() {
-    chattr -i "$work/app" 2>/dev/null || true
+    chattr -i "$work/app" "$work/shelf" "$work/shelf/shelf.cpb" 2>/dev/null || true
     if [[ -n $pid ]]; then
         kill -9 "$pid" 2>/dev/null || true
     fi
@@ -136,5 +136,48 @@ else
     xdotool key F12
     ended || fail "F12 did not end the program"
     pid=
+fi
+# Saving to a file the user may write, in a folder that takes no new file:
+# written in place, over and over. With the file itself unwritable too, the
+# message names the folder.
+save_as() {
+    xdotool windowactivate --sync "$window"
+    xdotool key ctrl+s
+    wait_for '[[ -n $(visible "^Save As$") ]]' || fail "Ctrl+S did not open the Save As dialog"
+    xdotool windowactivate --sync "$(visible "^Save As$")"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    wait_for '[[ -z $(visible "^Save As$") ]]' || fail "the Save As dialog did not close"
+}
+mkdir "$work/shelf"
+printf 'old\r\n\r\n\r\n\r\n' >"$work/shelf/shelf.cpb"
+if chattr +i "$work/shelf" 2>/dev/null; then
+    start
+    for round in 1 2 3; do
+        type_more " shelved $round"
+        save_as "$work/shelf/shelf.cpb"
+        wait_for 'grep -q "shelved $round" "$work/shelf/shelf.cpb"' ||
+            fail "save $round into a folder that takes no new file did not write the file"
+        (($(boxes) == 0)) || fail "save $round into a folder that takes no new file said something"
+    done
+    [[ -z $(ls "$work/app" | grep '^Before saving') ]] || fail "the copy of the old content was left behind"
+    chattr +i "$work/shelf/shelf.cpb"
+    cp "$work/shelf/shelf.cpb" "$work/shelf.before"
+    type_more " refused"
+    save_as "$work/shelf/shelf.cpb"
+    wait_for '(($(boxes) == 1))' || fail "a save nothing could take said nothing"
+    import -window root "$shots/recovery-save-refused.png"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Jotbin$')"
+    xdotool key Return
+    cmp -s "$work/shelf/shelf.cpb" "$work/shelf.before" || fail "the refused save changed the file"
+    chattr -i "$work/shelf/shelf.cpb" "$work/shelf"
+    xdotool windowactivate --sync "$window"
+    xdotool key F12
+    wait_for '(($(boxes) == 0))' || true
+    ended || fail "F12 did not end the program"
+    pid=
+else
+    echo "no immutable flag here: the save into a folder that takes no new file is not tried"
 fi
 echo "PASS: recovery"
