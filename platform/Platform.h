@@ -81,6 +81,10 @@ bool startRemover(const QStringList &folders, const QString &argument);
 bool removeStartupEntry(const QString &folder, QString *error);
 
 bool folderExists(const QString &path);
+// What tells one state of a file from another: the file itself (its device
+// and number), its size and the time it was last written. Empty when the
+// file cannot be looked at.
+QByteArray fileStamp(const QString &path);
 bool folderWritable(const QString &path);
 // Creates the folder with its missing parents; throws FolderError. The
 // folders it creates are the user's alone (0700) whatever the umask: the data

@@ -285,6 +285,28 @@ bool folderExists(const QString &path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+QByteArray fileStamp(const QString &path)
+{
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known)
+        return {};
+    const auto number = [](DWORD high, DWORD low) {
+        return QByteArray::number((quint64(high) << 32) | low);
+    };
+    return QByteArray::number(quint64(info.dwVolumeSerialNumber)) + ':' +
+           number(info.nFileIndexHigh, info.nFileIndexLow) + ':' +
+           number(info.nFileSizeHigh, info.nFileSizeLow) + ':' +
+           number(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+}
+
 bool folderWritable(const QString &path)
 {
     // Program Files is not the user's to write: try a file there.

@@ -80,6 +80,8 @@ private slots:
     void helpKeysAndCommands();
     void hideShowCyclesKeepOptions();
     void reshowKeepsUnsavedTyping();
+    void trayTripReadsOnlyAChangedFile_data();
+    void trayTripReadsOnlyAChangedFile();
     void removeFromStartupSurvivesReshow();
     void closeHidesWithTray();
     void closeMinimisesWithoutTray();
@@ -696,6 +698,56 @@ void TestMainWindow::reshowKeepsUnsavedTyping()
     m_window->hide();
     m_window->LMDTrayIcon1Click();
     QCOMPARE(edit(1)->text(), u"from file"_s);
+}
+
+void TestMainWindow::trayTripReadsOnlyAChangedFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("first"); // field 1 once back
+    QTest::addColumn<bool>("readAgain");
+    QTest::newRow("unchanged") << u"none"_s << u"from file"_s << false;
+    QTest::newRow("written again, same bytes") << u"same"_s << u"from file"_s << true;
+    QTest::newRow("written, same size") << u"other"_s << u"from disk"_s << true;
+    QTest::newRow("another file renamed over it") << u"renamed"_s << u"from file"_s << true;
+}
+
+void TestMainWindow::trayTripReadsOnlyAChangedFile()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, first);
+    QFETCH(bool, readAgain);
+    const QString clip = m_dir.filePath(u"notes.cpb"_s);
+    writeFile(clip, "from file\r\n\r\n\r\n\r\nline 1\r\nline 2\r\n");
+    writeOptionsFor(clip);
+    showWindow();
+    // Where the user left the cursor, which reading the file again moves.
+    QTextCursor end = memo()->textCursor();
+    end.movePosition(QTextCursor::End);
+    memo()->setTextCursor(end);
+    const int position = end.position();
+    QVERIFY(position > 0);
+
+    for (int trip = 0; trip < 3; ++trip) {
+        m_window->hide();
+        if (trip == 0) {
+            // Stamps of the same second still differ.
+            QTest::qWait(20);
+            if (change == u"same")
+                writeFile(clip, readFile(clip));
+            else if (change == u"other")
+                writeFile(clip, "from disk\r\n\r\n\r\n\r\nline 1\r\nline 2\r\n");
+            else if (change == u"renamed") {
+                writeFile(clip + u".new"_s, readFile(clip));
+                QVERIFY(QFile::remove(clip) && QFile::rename(clip + u".new"_s, clip));
+            }
+        }
+        m_window->LMDTrayIcon1Click();
+        QCOMPARE(edit(1)->text(), trip == 0 ? first : edit(1)->text());
+        QCOMPARE(memo()->toPlainText(), u"line 1\nline 2\n"_s);
+        const bool moved = memo()->textCursor().position() != position;
+        QCOMPARE(moved, readAgain && trip == 0);
+        memo()->setTextCursor(end);
+    }
 }
 
 void TestMainWindow::removeFromStartupSurvivesReshow()

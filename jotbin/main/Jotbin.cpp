@@ -458,6 +458,14 @@ void TJotbin1::FormShow()
     // must not throw away what was typed since the file was last opened or
     // saved.
     const bool reopen = optionsRead && (!m_shownBefore || !fieldsModified());
+    // Back from the tray with the fields as the file opened last gave them,
+    // and the file as it was: reading and laying it out again changes nothing.
+    if (reopen && m_shownBefore && !m_shownStamp.isEmpty() &&
+        m_shownFile == AppGlobals->ClipFileName &&
+        Platform::fileStamp(m_shownFile) == m_shownStamp)
+        return;
+    // Taken before the file is read: a change while it is read shows next time.
+    const QByteArray stamp = reopen ? Platform::fileStamp(AppGlobals->ClipFileName) : QByteArray();
     const StartFields start = ReadStartFields(AppGlobals->DataDir, !m_recoveryChecked,
                                               reopen ? AppGlobals->ClipFileName : QString());
     m_recoveryChecked = true;
@@ -466,7 +474,7 @@ void TJotbin1::FormShow()
     if (start.source == StartFields::Source::Recovery)
         restoreRecovery(start);
     else if (start.source == StartFields::Source::ClipFile)
-        applyClipFile(start.clipFileName, start.content);
+        applyClipFile(start.clipFileName, start.content, stamp);
     else if (reopen)
         tellRefused(AppGlobals->ClipFileName, start.error, false);
     m_shownBefore = true;
@@ -714,8 +722,9 @@ void TJotbin1::LoadClipFile(const QString &fileName)
 {
     // Read whole before anything changes: a file that cannot be read leaves
     // the fields as they are.
+    const QByteArray stamp = Platform::fileStamp(fileName);
     if (const std::optional<ClipFileContent> content = readClipFile(fileName, false))
-        applyClipFile(fileName, *content);
+        applyClipFile(fileName, *content, stamp);
 }
 
 std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, bool tellUnreadable)
@@ -769,9 +778,12 @@ void TJotbin1::showContent(const ClipFileContent &content)
     m_ui->Memo1->setLines(content.memoText);
 }
 
-void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content)
+void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content,
+                             const QByteArray &stamp)
 {
     showContent(content);
+    m_shownFile = fileName;
+    m_shownStamp = stamp;
     markFieldsSaved();
     dropRecovery();
     AppGlobals->ClipFileName = fileName;
@@ -787,12 +799,13 @@ void TJotbin1::showCaption()
 
 void TJotbin1::openClipFile(const QString &fileName)
 {
+    const QByteArray stamp = Platform::fileStamp(fileName);
     const std::optional<ClipFileContent> content = readClipFile(fileName, true);
     if (!content)
         return;
     if (fieldsModified() && !keepUnsavedTyping())
         return;
-    applyClipFile(fileName, *content);
+    applyClipFile(fileName, *content, stamp);
     rememberRecentFile(fileName);
 }
 
@@ -884,6 +897,7 @@ void TJotbin1::dropRecovery()
 void TJotbin1::restoreRecovery(const StartFields &start)
 {
     showContent(start.content);
+    m_shownStamp.clear();
     // Still unsaved: kept again at exit, and a trip to the tray keeps it.
     for (QLineEdit *field : m_lineFields)
         field->setModified(true);
@@ -912,6 +926,9 @@ bool TJotbin1::SaveClipFile(const QString &fileName)
         return false;
     }
     markFieldsSaved();
+    // The fields are now what was saved, which a trip to the tray replaces
+    // with the file opened last.
+    m_shownStamp.clear();
     dropRecovery();
     if (m_recovered) {
         m_recovered = false;

@@ -140,7 +140,9 @@ private:
     std::optional<ClipFileContent> readClipFile(const QString &fileName, bool tellUnreadable);
     void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
     void showContent(const ClipFileContent &content);
-    void applyClipFile(const QString &fileName, const ClipFileContent &content);
+    // Shows the file's content as read when the file had the stamp given.
+    void applyClipFile(const QString &fileName, const ClipFileContent &content,
+                       const QByteArray &stamp);
     // Open, keeping unsaved typing in a file of its own first.
     void openClipFile(const QString &fileName);
     bool keepUnsavedTyping();
@@ -198,6 +200,10 @@ private:
     bool m_optionsUnread = false;
     // A file too big to open is told of once, not at every trip to the tray.
     QString m_refusedFile;
+    // The file the fields show as read, unedited since, and its stamp then:
+    // while the file keeps that stamp, reading it again gives the same fields.
+    QString m_shownFile;
+    QByteArray m_shownStamp;
     bool m_shownBefore = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
