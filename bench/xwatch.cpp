@@ -1,5 +1,6 @@
 // Starts a program and watches it from outside, in the X session of DISPLAY:
-//   xwatch -w REGEX [-s QUIET_MS] [-T TIMEOUT_MS] [-a MIN_AREA] [-p PING_MS] [-i IDLE_MS] -- CMD...
+//   xwatch -w REGEX [-s QUIET_MS] [-T TIMEOUT_MS] [-a MIN_AREA] [-p PING_MS] [-i IDLE_MS]
+//          [-r] -- CMD...
 // Prints one line of name=value, in milliseconds since the start and kB:
 //   paint    first pixels drawn (XDamage) in a new top-level window whose name
 //            matches REGEX, once it is mapped (tray icons, smaller than 64
@@ -18,6 +19,9 @@
 //            switches (wake-ups) of all its threads are counted; hidden
 //            tells whether the window went away when closed
 // Then the program is ended (SIGTERM, SIGKILL after 3 s).
+// With -r, CMD is a request to a program already running, whose window it
+// brings back: the windows already there are watched too, the watch goes on
+// after CMD ends, and cpu and memory are not read (they are -1).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -196,11 +200,16 @@ int main(int argc, char **argv)
     const char *pattern = NULL;
     double quiet = 500, timeout = 30000, pingEvery = 0, idle = 0;
     int minArea = 400;
+    bool request = false;
     int i = 1;
     for (; i < argc; i++) {
         if (!strcmp(argv[i], "--")) {
             i++;
             break;
+        }
+        if (!strcmp(argv[i], "-r")) {
+            request = true;
+            continue;
         }
         if (i + 1 >= argc)
             break;
@@ -220,7 +229,7 @@ int main(int argc, char **argv)
     regex_t re;
     if (i >= argc || !pattern || regcomp(&re, pattern, REG_EXTENDED | REG_NOSUB)) {
         fprintf(stderr, "usage: xwatch -w REGEX [-s QUIET_MS] [-T TIMEOUT_MS] [-a MIN_AREA] "
-                        "[-p PING_MS] [-i IDLE_MS] -- CMD...\n");
+                        "[-p PING_MS] [-i IDLE_MS] [-r] -- CMD...\n");
         return 2;
     }
     display = XOpenDisplay(NULL);
@@ -239,6 +248,22 @@ int main(int argc, char **argv)
     // the X server hands them only to a client that also selects the root's
     // own structure events, so without that no pong is ever seen.
     XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    if (request) {
+        // The hidden windows of the running program: unmapped children of
+        // the root, mapped again by the request.
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
+            for (unsigned c = 0; c < count && windowCount < MaxWindows; c++) {
+                int k = windowCount++;
+                windows[k].window = children[c];
+                windows[k].mapped = windows[k].matched = 0;
+                XSelectInput(display, children[c], StructureNotifyMask | PropertyChangeMask);
+                XDamageCreate(display, children[c], XDamageReportRawRectangles);
+            }
+            XFree(children);
+        }
+    }
     XSync(display, False);
 
     const double start = nowMs();
@@ -259,11 +284,12 @@ int main(int argc, char **argv)
         double t = nowMs();
         if (paint >= 0 && t - last >= quiet)
             break;
-        if (t - start > timeout || exited)
+        if (t - start > timeout || (exited && !request))
             break;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
             exited = 1;
-            break;
+            if (!request)
+                break;
         }
         if (target && pingEvery > 0 && pingSent < 0) {
             static double lastPing = -1e9;
