@@ -167,8 +167,17 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
                         .arg(folder);
         } else if (!dataDir.isEmpty()) {
             // The folder is the user's to read only; the file is theirs to write.
-            const QString backup = dataDir + Platform::pathSeparator() +
-                                   QStringLiteral("Before saving ") + file.fileName();
+            // Never over a copy an earlier save left behind: it may be the
+            // only one of a file a crash cut short.
+            const QString stem = dataDir + Platform::pathSeparator() +
+                                 QStringLiteral("Before saving ") + file.fileName();
+            QString backup = stem;
+            const auto present = [](const QString &name) {
+                const QFileInfo info(name);
+                return info.exists() || info.isSymLink();
+            };
+            for (int n = 2; present(backup); ++n)
+                backup = stem + QStringLiteral(" (%1)").arg(n);
             if (Platform::rewriteFileInPlace(path, clipFileWriter(fields, writeMemo), backup,
                                              &reason))
                 return true;

@@ -36,9 +36,11 @@ void catchUpWithServerTime(xcb_connection_t *connection)
     }
     // A round trip: every event sent before the reply is here now.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    // Input stays queued, and no request of the channel is taken in the middle of this one.
+    // Input stays queued, no timer fires, and no request of the channel is
+    // taken in the middle of this one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers);
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 } // namespace

@@ -82,8 +82,10 @@ bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice 
             *error = reason;
         return false;
     };
+    // Unbuffered: what the disk refused must not wait in a buffer to be
+    // written again over the old bytes put back.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError)

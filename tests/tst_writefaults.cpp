@@ -184,6 +184,9 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile_data()
     QTest::addColumn<QString>("cause"); // with the folder's name for %1
     // The folder refuses a new file; the file is the user's to write.
     QTest::newRow("immutable folder") << u"immutable folder"_s << true << QString();
+    // What an earlier save that was cut short kept stays as it is.
+    QTest::newRow("immutable folder, an earlier copy kept")
+        << u"immutable folder kept"_s << true << QString();
     QTest::newRow("immutable folder, file too")
         << u"immutable file"_s << false
         << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s;
@@ -193,6 +196,10 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile_data()
     QTest::newRow("full disk") << u"full"_s << false << u"the disk did not take it"_s;
     QTest::newRow("written in place on a full disk")
         << u"immutable full"_s << false
+        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s;
+    // Less than a write buffer holds: refused only when it is flushed.
+    QTest::newRow("a little written in place on a full disk")
+        << u"immutable small full"_s << false
         << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s;
     QTest::newRow("no folder") << u"gone"_s << false << u"the folder \"%1\" is not there"_s;
 }
@@ -223,6 +230,9 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
             ::umount2(QFile::encodeName(shelf).constData(), MNT_DETACH);
     });
     writeFile(file, OldClip);
+    const QString earlier = data + u"/Before saving notes.cpb"_s;
+    if (fault.endsWith(u"kept"_s))
+        writeFile(earlier, "only copy");
     if (fault.endsWith(u"full"_s))
         fill(shelf);
     if (fault == u"readonly"_s)
@@ -236,7 +246,10 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
         QVERIFY(QDir(shelf).removeRecursively());
 
     std::array<QString, ClipLineFieldCount> fields{u"new"_s, {}, {}, {}};
-    const QString memo(fault.endsWith(u"full"_s) ? 200000 : 10, u'm');
+    const qsizetype memoSize = fault.contains(u"small"_s)  ? 10000
+                               : fault.endsWith(u"full"_s) ? 200000
+                                                          : 10;
+    const QString memo(memoSize, u'm');
     QString error;
     const bool done = SaveClipFile(
         file, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, &error);
@@ -250,7 +263,9 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
     }
     // The copy of the old content kept meanwhile is gone.
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+             fault.endsWith(u"kept"_s) ? QStringList{u"Before saving notes.cpb"_s} : QStringList());
+    if (fault.endsWith(u"kept"_s))
+        QCOMPARE(readFile(earlier), QByteArray("only copy"));
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)

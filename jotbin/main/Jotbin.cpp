@@ -331,8 +331,13 @@ void TJotbin1::noteNormalGeometry()
     // The window manager's news of a maximise may come after the new size:
     // looked at once the events at hand are through.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            m_normalGeometry = QRect(pos(), size());
+        if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        const QRect now(pos(), size());
+        if (now != m_normalGeometry) {
+            m_previousNormalGeometry = m_normalGeometry;
+            m_normalGeometry = now;
+        }
     });
 }
 
@@ -348,6 +353,11 @@ void TJotbin1::closeEvent(QCloseEvent *event)
 void TJotbin1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Later still, the maximised size may have been taken for the normal one.
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        m_normalGeometry.size() == size() && m_previousNormalGeometry.isValid())
+        m_normalGeometry = m_previousNormalGeometry;
     // The desktop's colours changed (a dark theme, say): the system colours of
     // the scheme and of the fields follow. Qt tells a window with a palette of
     // its own by a palette change, as it does for our own changes, so the

@@ -213,6 +213,7 @@ private:
     // The frame's corner and the client area's size the last time the window
     // was neither maximised nor full screen: what is saved while it is.
     QRect m_normalGeometry;
+    QRect m_previousNormalGeometry;
     // A floating toolbar hidden with the window, shown again with it.
     bool m_toolBarHidden = false;
 };

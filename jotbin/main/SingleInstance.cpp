@@ -113,7 +113,7 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
     }
     deadline->start(RequestTimeout);
     auto line = std::make_shared<QByteArray>();
-    const auto readRequest = [this, socket, line, answered, reply] {
+    const auto readRequest = [this, socket, deadline, line, answered, reply] {
         if (*answered)
             return;
         // Never more than a request can be: a flood is not read on.
@@ -125,7 +125,9 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
             return;
         }
         // Whatever the request sets off may run an event loop of its own,
-        // in which the peer can go.
+        // in which the peer can go; the request's time is up only for one
+        // that has not come whole.
+        deadline->stop();
         const QPointer<Platform::LocalConnection> guard(socket);
         const QByteArray bytes = answer(QByteArrayView(*line).first(end));
         if (guard)
