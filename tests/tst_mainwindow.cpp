@@ -918,7 +918,7 @@ void TestMainWindow::recoveryAtStart()
     if (keptAside) {
         // What typing it still holds can be read by hand.
         QTRY_COMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.constFirst().text.contains(recoveryPath() + u".damaged"_s),
+        QVERIFY2(m_messages.constFirst().text.contains(nativePath(recoveryPath() + u".damaged"_s)),
                  qPrintable(m_messages.constFirst().text));
         QVERIFY(!QFileInfo::exists(recoveryPath()));
         if (damage != 4)
