@@ -15,13 +15,23 @@ FolderRules SystemFolderRules()
     rules.fixedDataDir = Platform::fixedDataDir();
     rules.folderExists = Platform::folderExists;
     rules.folderWritable = Platform::folderWritable;
-    rules.createFolder = Platform::createFolder;
+    rules.createFolder = [](const QString &path, QString *error) {
+        return Platform::createFolder(path, error);
+    };
     return rules;
 }
 
 static QString helpDirOf(const QString &folder, QChar separator)
 {
     return folder + separator + HelpFolderName + separator;
+}
+
+// Raised as the start-up and the settings dialog expect it.
+static void makeFolder(const FolderRules &rules, const QString &path)
+{
+    QString error;
+    if (!rules.createFolder(path, &error))
+        throw FolderError(error);
 }
 
 void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules &rules)
@@ -34,12 +44,12 @@ void ResolveFolders(TGlobals &globals, const QString &exePath, const FolderRules
     if (DataFolderOf(exePath, rules) == rules.fixedDataDir) {
         globals.DataDir = rules.fixedDataDir;
         if (!rules.folderExists(globals.DataDir))
-            rules.createFolder(globals.DataDir);
+            makeFolder(rules, globals.DataDir);
     }
 
     const QString clipDir = globals.DataDir + rules.separator + ClipFolderName;
     if (!rules.folderExists(clipDir))
-        rules.createFolder(clipDir);
+        makeFolder(rules, clipDir);
     globals.ClipDir = clipDir;
 }
 

@@ -17,7 +17,7 @@ struct FolderRules
     QString fixedDataDir; // data folder of that copy and of an installed program
     std::function<bool(const QString &)> folderExists;
     std::function<bool(const QString &)> folderWritable;
-    std::function<void(const QString &)> createFolder; // throws FolderError
+    std::function<bool(const QString &, QString *)> createFolder; // false, with the reason
 };
 
 // The rules of the system we run on, with the real file system behind them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "globals/FolderError.h"
 #include "platform/Platform.h"
 
 #include <QString>

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 class QObject;
@@ -14,15 +13,6 @@ class QFileDevice;
 // What the programs need to know of the operating system, in one place. Each
 // system has its own source file; nothing else in the programs asks the system
 // these questions.
-// Raised when a data folder cannot be created; what() carries the system's
-// reason and the folder.
-class FolderError : public std::runtime_error
-{
-public:
-    explicit FolderError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
-};
-
 namespace Platform {
 
 QChar pathSeparator();
@@ -86,10 +76,11 @@ bool folderExists(const QString &path);
 // file cannot be looked at.
 QByteArray fileStamp(const QString &path);
 bool folderWritable(const QString &path);
-// Creates the folder with its missing parents; throws FolderError. The
-// folders it creates are the user's alone (0700) whatever the umask: the data
-// folders hold personal text. A folder already there keeps its permissions.
-void createFolder(const QString &path);
+// Creates the folder with its missing parents; false, with the system's
+// reason and the folder, when it cannot. The folders it creates are the
+// user's alone (0700) whatever the umask: the data folders hold personal
+// text. A folder already there keeps its permissions.
+bool createFolder(const QString &path, QString *error = nullptr);
 
 // Makes standard output and standard error reach the caller before a
 // command-line answer is written: a program without a console of its own

@@ -215,14 +215,8 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
             *error = refusal;
         return false;
     }
-    try {
-        if (!folderExists(folder))
-            createFolder(folder);
-    } catch (const FolderError &failure) {
-        if (error)
-            *error = failure.text();
+    if (!folderExists(folder) && !createFolder(folder, error))
         return false;
-    }
     // Autostart runs entries: one that already starts this program is left
     // as it is (the user may have added to it); one that starts another (an
     // earlier version's copy, a build moved away) is replaced.
@@ -300,8 +294,13 @@ void protectToolkitSettings()
     ::close(fd);
 }
 
-void createFolder(const QString &path)
+bool createFolder(const QString &path, QString *error)
 {
+    const auto fail = [&path, error](int code) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemError(code));
+        return false;
+    };
     // mkdir one level at a time, so that the reason of the first failure is
     // the one reported.
     const QString clean = QDir::cleanPath(path);
@@ -315,15 +314,11 @@ void createFolder(const QString &path)
             // The umask may have taken the user's own rights away.
             ::chmod(level.constData(), UserOnlyFolder);
         } else if (errno != EEXIST) {
-            throw FolderError(
-                QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemError()));
+            return fail(errno);
         }
         from = next + 1;
     }
-    if (!folderExists(clean)) {
-        throw FolderError(
-            QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemError(ENOTDIR)));
-    }
+    return folderExists(clean) || fail(ENOTDIR);
 }
 
 namespace {
@@ -412,11 +407,8 @@ bool claimPrivateFolder(const QString &path, QString *error)
     if (::lstat(native.constData(), &info) != 0) {
         if (errno != ENOENT)
             return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
-        try {
-            createFolder(path);
-        } catch (const FolderError &failure) {
-            return fail(failure.text());
-        }
+        if (!createFolder(path, error))
+            return false;
         if (::lstat(native.constData(), &info) != 0)
             return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
     }

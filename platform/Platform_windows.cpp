@@ -234,14 +234,8 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     // The Startup folder runs what lies in it: a shortcut to this very
     // program, so that the settings stay beside it and an upgrade reaches
     // what starts at login.
-    try {
-        if (!folderExists(folder))
-            createFolder(folder);
-    } catch (const FolderError &failure) {
-        if (error)
-            *error = failure.text();
+    if (!folderExists(folder) && !createFolder(folder, error))
         return false;
-    }
     // A link or anything but a plain file at the entry's name was put there
     // by someone: it is left alone, and nothing is written through it.
     const QString entry =
@@ -320,8 +314,14 @@ bool folderWritable(const QString &path)
     return true;
 }
 
-void createFolder(const QString &path)
+bool createFolder(const QString &path, QString *error)
 {
+    const auto fail = [&path, error](int code) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder \"%1\": %2")
+                         .arg(path, systemMessage(DWORD(code)));
+        return false;
+    };
     // The folders created under the user's profile inherit its access list,
     // which lets the user (and the system) in and nobody else: nothing to set.
     // The shell takes backslashes only, and a full path.
@@ -329,12 +329,9 @@ void createFolder(const QString &path)
         QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const int result = SHCreateDirectoryExW(nullptr, wide(native), nullptr);
     if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS)
-        throw FolderError(
-            QStringLiteral("Cannot create the folder \"%1\": %2").arg(path, systemMessage(result)));
+        return fail(result);
     // "Already there" is also said of a file of that name.
-    if (!folderExists(native))
-        throw FolderError(QStringLiteral("Cannot create the folder \"%1\": %2")
-                              .arg(path, systemMessage(ERROR_DIRECTORY)));
+    return folderExists(native) || fail(ERROR_DIRECTORY);
 }
 
 void prepareCommandOutput()
@@ -416,14 +413,8 @@ bool peerIsThisUser(qintptr)
 
 bool claimPrivateFolder(const QString &path, QString *error)
 {
-    try {
-        if (!folderExists(path))
-            createFolder(path);
-    } catch (const FolderError &failure) {
-        if (error)
-            *error = failure.text();
+    if (!folderExists(path) && !createFolder(path, error))
         return false;
-    }
     // The access list is the profile's (see createFolder): the owner is what
     // tells a folder planted by someone else.
     const QString problem = privateFolderProblem(path);

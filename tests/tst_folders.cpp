@@ -39,11 +39,14 @@ struct FakeFolders
         r.folderWritable = [this](const QString &path) {
             return !readOnly.contains(path);
         };
-        r.createFolder = [this](const QString &path) {
-            if (failing.contains(path))
-                throw FolderError(u"Access is denied"_s);
+        r.createFolder = [this](const QString &path, QString *error) {
+            if (failing.contains(path)) {
+                *error = u"Access is denied"_s;
+                return false;
+            }
             created << path;
             existing << path;
+            return true;
         };
         return r;
     }
