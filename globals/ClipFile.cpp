@@ -1,6 +1,7 @@
 #include "globals/ClipFile.h"
 
 #include "globals/SettingsText.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

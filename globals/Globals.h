@@ -1,7 +1,6 @@
 #pragma once
 
 #include "globals/FolderError.h"
-#include "platform/Platform.h"
 
 #include <QString>
 #include <QtGlobal>

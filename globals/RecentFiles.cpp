@@ -1,7 +1,7 @@
 #include "globals/RecentFiles.h"
 
 #include "globals/SettingsText.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QStringDecoder>

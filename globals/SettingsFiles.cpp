@@ -2,6 +2,7 @@
 
 #include "globals/FolderRules.h"
 #include "globals/SettingsText.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "globals/SettingsText.h"
+#include "platform/Platform.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -3,6 +3,7 @@
 #include "globals/FolderRules.h"
 #include "globals/RecoveryFile.h"
 #include "globals/SettingsFiles.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>

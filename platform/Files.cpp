@@ -1,5 +1,6 @@
 // The file-system helpers that read the same on every system; what they ask
 // of the system itself is in the per-system files.
+#include "platform/Files.h"
 #include "platform/Platform.h"
 
 #include <QStandardPaths>

@@ -1,4 +1,6 @@
+#include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/ProcessLock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,5 +1,7 @@
 // The Windows side of the platform module.
+#include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/ProcessLock.h"
 
 #include <QDir>
 #include <QFileDevice>

@@ -4,6 +4,7 @@
 
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 

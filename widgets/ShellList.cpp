@@ -1,7 +1,7 @@
 #include "widgets/ShellList.h"
 
 #include "globals/InternetShortcut.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>

@@ -14,6 +14,7 @@
 #include "jotbin/main/Pictures.h"
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Clipboard.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "jotbin/main/SingleInstance.h"
 
 #include "platform/LocalSocket.h"
-#include "platform/Platform.h"
+#include "platform/ProcessLock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jotbin/main/Channel.h"
-#include "platform/Platform.h"
+#include "platform/ProcessLock.h"
 
 #include <QObject>
 

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+class QFileDevice;
+
+// The files the programs write and read: written in one step, never through
+// a link someone else planted, and read without blocking on what is not a
+// plain file. The per-system part is in the per-system source files.
+namespace Platform {
+
+// What tells one state of a file from another: the file itself (its device
+// and number), its size and the time it was last written. Empty when the
+// file cannot be looked at.
+QByteArray fileStamp(const QString &path);
+
+// Who may read a file the programs write.
+enum class FileAccess {
+    // The user alone (0600), also when the file was open to others before.
+    Private,
+    // A new file is the user's alone (0600); a file already there keeps its
+    // mode, which the user may have chosen.
+    KeepExisting,
+};
+
+// What a write does when the file's name is a symbolic link.
+enum class LinkRule {
+    // Nothing is written through a link, nor over anything but a plain file:
+    // a file others may have prepared (the start-at-login entry).
+    Refuse,
+    // A link is followed only when it and the plain file it leads to are the
+    // user's own: a user may keep the data files elsewhere, but a link
+    // planted by someone else leads nowhere.
+    OwnLink,
+    // The file the user chose, followed wherever its links lead.
+    Follow,
+};
+
+// Why the rule keeps a write off the path, or an empty text when it may go
+// ahead; target is then the plain file to replace (the path, or where its
+// links lead).
+QString linkRefusal(const QString &path, LinkRule links, QString *target = nullptr);
+
+// Replaces the file with the bytes in one step: a new file beside it is
+// written, synced to the disk and renamed over the file, and the folder is
+// synced so that the rename survives a power cut. The rename replaces a link
+// planted meanwhile rather than writing through it. False, with the reason in
+// error (when given), on any failure: before the rename the file keeps what it
+// held; a folder that cannot be synced leaves the new file in place, but not
+// safe from a power cut.
+bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
+                         LinkRule links, QString *error = nullptr);
+// The same with the bytes written by write, which returns false when a write
+// fails (the file's errorString() tells why): a big file need not be held whole.
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         FileAccess access, LinkRule links, QString *error = nullptr);
+
+// Writes a file whose folder takes no new file, though the file itself may be
+// written (a folder the user may only read, holding a file of theirs): the
+// old bytes are first kept in backupPath, then the file is written over in
+// place and synced; a failure on the way writes the old bytes back. The
+// backup goes once the file is whole, old or new. False, with the reason.
+bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
+                        const QString &backupPath, QString *error = nullptr);
+
+// The system's part of writeFileAtomically, on a file open for writing and
+// on the folder of a file: each false, with the reason, on failure.
+bool restrictToUser(QFileDevice &file, QString *error);
+// Gives the new file the mode of the one it replaces.
+bool copyMode(QFileDevice &file, const QString &from, QString *error);
+// Renames the file over another, which is replaced in one step (a link there
+// is replaced itself, never followed).
+bool replaceFile(const QString &from, const QString &to, QString *error);
+bool syncFile(QFileDevice &file, QString *error);
+bool syncFolder(const QString &folder, QString *error);
+
+enum class FileRead {
+    Done,
+    NotAFile, // a folder, a pipe, a device, a socket, or nothing there
+    TooLarge, // more than the bytes asked for
+    Failed,
+};
+// Reads a whole regular file of at most maxSize bytes. Anything else is
+// refused without being opened in a way that could block: opening a FIFO for
+// reading waits for a writer, for ever.
+FileRead readRegularFile(const QString &path, qint64 maxSize, QByteArray *content,
+                         QString *error = nullptr);
+
+// A folder held open, so that what is done in it stays in it even when its
+// path is changed meanwhile (a link swapped in for it): files are looked up
+// in the folder held, never through a link.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString &path);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool isOpen() const { return m_handle != -1; }
+    QString errorString() const { return m_error; }
+    // Where the folder held really is, links resolved; empty when not open.
+    QString resolvedPath() const;
+    // Whether the folder holds an entry of that name (a link counts as itself).
+    bool contains(const QString &name) const;
+    // Whether a process runs the file of that name as its program.
+    bool isRunning(const QString &name) const;
+    // Removes the entry of that name; a link is removed, never what it points to.
+    bool remove(const QString &name, QString *error) const;
+
+private:
+    qintptr m_handle = -1;
+    QString m_error;
+};
+
+} // namespace Platform
