@@ -79,6 +79,25 @@ void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
+    // Beside the window, not over the fields the user is typing in: to its
+    // right, else to its left, else below it, where the screen has room.
+    if (parent && parent->window()->isVisible()) {
+        const QRect window = parent->window()->frameGeometry();
+        const QRect area = parent->window()->screen()->availableGeometry();
+        const QSize size = box->sizeHint() + QSize(2, 24); // with a frame about it
+        constexpr int Gap = 8;
+        const QPoint places[] = {
+            {window.right() + Gap, window.top()},
+            {window.left() - Gap - size.width(), window.top()},
+            {window.left(), window.bottom() + Gap},
+        };
+        for (const QPoint &place : places) {
+            if (area.contains(QRect(place, size))) {
+                box->move(place);
+                break;
+            }
+        }
+    }
     box->show();
 }
 

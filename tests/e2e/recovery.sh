@@ -92,6 +92,13 @@ xdotool key F12
 ended || fail "F12 did not end the program"
 pid=
 
+# Whether two windows overlap on the screen.
+overlap() {
+    local a b
+    read -r -a a <<<"$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}')"
+    read -r -a b <<<"$(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}')"
+    ((a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]))
+}
 # Boxes of ours beside the main window: titled with the program's name.
 boxes() { xdotool search --onlyvisible --name '^Jotbin$' 2>/dev/null | wc -l; }
 
@@ -119,6 +126,8 @@ if chattr +i "$work/app" 2>/dev/null; then
         sleep 2.5 # the typing has paused
         wait_for '(($(boxes) == 1))' || fail "a recovery that could not be written was told $(boxes) times"
         [[ $(xdotool getactivewindow) == "$window" ]] || fail "the notice took the keyboard from the window"
+        overlap "$window" "$(xdotool search --onlyvisible --name '^Jotbin$')" &&
+            fail "the notice covers the window"
     done
     import -window root "$shots/recovery-unwritable.png"
     xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Jotbin$')"
