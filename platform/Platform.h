@@ -9,9 +9,11 @@
 
 class QObject;
 
-// What the programs need to know of the operating system, in one place. Each
-// system has its own source file; nothing else in the programs asks the system
-// these questions.
+// What the programs need to know of the operating system: its folders, start
+// at login, the remover, the command line's output and the end of a session.
+// The files written and read are in Files.h, the lock of the one running
+// program in ProcessLock.h. Each system has its own source file; nothing else
+// in the programs asks the system these questions.
 namespace Platform {
 
 QChar pathSeparator();

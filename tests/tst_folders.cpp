@@ -265,18 +265,15 @@ void TestFolders::realFolderCannotBeCreated()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QString inside = notAFolder + u"\\Jotbin2\\ClipBoards"_s;
-    try {
-        Platform::createFolder(inside);
-        QFAIL("no error raised");
-    } catch (const FolderError &error) {
-        QVERIFY2(error.text().contains(inside), qPrintable(error.text()));
-    }
+    QString error;
+    QVERIFY(!Platform::createFolder(inside, &error));
+    QVERIFY2(error.contains(inside), qPrintable(error));
     QVERIFY(QFileInfo(notAFolder).isFile());
     // Forward slashes and a relative path reach the shell as a full native path.
     const QString relative = QDir(dir.path()).relativeFilePath(dir.filePath(u"made/here"_s));
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    Platform::createFolder(relative);
+    QVERIFY(Platform::createFolder(relative));
     QDir::setCurrent(before);
     QVERIFY(QFileInfo(dir.filePath(u"made/here"_s)).isDir());
 }

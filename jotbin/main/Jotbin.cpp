@@ -160,15 +160,7 @@ TJotbin1::TJotbin1(QWidget *parent)
     // What was left out of a file of ours (a link someone else put at its
     // name, a folder name a line cannot keep): told once, after whatever is
     // being done now.
-    SetRefusedWriteNotice([this](const QString &reason) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, reason] {
-                Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                     reason);
-            },
-            Qt::QueuedConnection);
-    });
+    SetRefusedWriteNotice([this](const QString &reason) { warnLater(reason); });
 
     m_desktopPalette = QGuiApplication::palette().cacheKey();
     applyFieldColors();
@@ -330,14 +322,15 @@ void TJotbin1::resizeEvent(QResizeEvent *event)
 void TJotbin1::noteNormalGeometry()
 {
     // The window manager's news of a maximise may come after the new size:
-    // looked at once the events at hand are through.
+    // looked at once the events at hand are through, and a few notes kept.
     QTimer::singleShot(0, this, [this] {
         if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         const QRect now(pos(), size());
-        if (now != m_normalGeometry) {
-            m_previousNormalGeometry = m_normalGeometry;
-            m_normalGeometry = now;
+        if (m_normalGeometries.isEmpty() || m_normalGeometries.constLast() != now) {
+            m_normalGeometries << now;
+            if (m_normalGeometries.size() > 4)
+                m_normalGeometries.removeFirst();
         }
     });
 }
@@ -354,11 +347,6 @@ void TJotbin1::closeEvent(QCloseEvent *event)
 void TJotbin1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Later still, the maximised size may have been taken for the normal one.
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        m_normalGeometry.size() == size() && m_previousNormalGeometry.isValid())
-        m_normalGeometry = m_previousNormalGeometry;
     // The desktop's colours changed (a dark theme, say): the system colours of
     // the scheme and of the fields follow. Qt tells a window with a palette of
     // its own by a palette change, as it does for our own changes, so the
@@ -528,6 +516,12 @@ void TJotbin1::keepDamagedSettings(const QString &fileName)
                   "and Jotbin goes on with fresh settings.")
                    .arg(path, kept);
     }
+    warnLater(text);
+}
+
+void TJotbin1::warnLater(const QString &text)
+{
+    // After whatever is being done now: a start-up, a trip to the tray.
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -549,12 +543,7 @@ void TJotbin1::keepDamagedRecovery()
             : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
                  "as \"%2\".")
                   .arg(path, kept);
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
-        },
-        Qt::QueuedConnection);
+    warnLater(text);
 }
 
 void TJotbin1::EndSession()
@@ -1316,9 +1305,16 @@ void TJotbin1::storeGeometry()
 {
     // A maximised window keeps the place it comes back to when restored.
     QRect geometry(pos(), size());
-    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        m_normalGeometry.isValid())
-        geometry = m_normalGeometry;
+    // A note taken while the window manager's news of a maximise or a
+    // restore was still on its way can hold the maximised size: passed over.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        for (auto note = m_normalGeometries.crbegin(); note != m_normalGeometries.crend(); ++note) {
+            if (note->size() != size()) {
+                geometry = *note;
+                break;
+            }
+        }
+    }
     FormHeight = geometry.height();
     FormWidth = geometry.width();
     FormLeft = geometry.x();

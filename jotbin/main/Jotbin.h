@@ -157,6 +157,8 @@ private:
     // reason, when it could not be written.
     bool saveRecovery(QString *errorString = nullptr);
     void keepDamagedRecovery();
+    // A warning shown once what is being done now is done.
+    void warnLater(const QString &text);
     void dropRecovery();
     void restoreRecovery(const StartFields &start);
     void showCaption();
@@ -210,10 +212,10 @@ private:
     int m_togglePicture = 10;
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
-    // The frame's corner and the client area's size the last time the window
-    // was neither maximised nor full screen: what is saved while it is.
-    QRect m_normalGeometry;
-    QRect m_previousNormalGeometry;
+    // The frame's corner and the client area's size the last times the window
+    // was neither maximised nor full screen, the latest last: what is saved
+    // while it is.
+    QList<QRect> m_normalGeometries;
     // A floating toolbar hidden with the window, shown again with it.
     bool m_toolBarHidden = false;
 };

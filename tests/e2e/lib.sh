@@ -3,7 +3,7 @@
 
 # Ends the script as failed, with a picture of the screen as it was.
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" >&2; [[ -f ${work:-}/jotbin.log ]] && tail -40 "$work/jotbin.log" >&2
     import -window root "$shots/$name-failure.png" 2>/dev/null || true
     exit 1
 }
