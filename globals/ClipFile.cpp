@@ -1,5 +1,6 @@
 #include "globals/ClipFile.h"
 
+#include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
 #include "platform/Platform.h"
 
@@ -173,11 +174,7 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
             const QString stem = dataDir + Platform::pathSeparator() +
                                  QStringLiteral("Before saving ") + file.fileName();
             QString backup = stem;
-            const auto present = [](const QString &name) {
-                const QFileInfo info(name);
-                return info.exists() || info.isSymLink();
-            };
-            for (int n = 2; present(backup); ++n)
+            for (int n = 2; SettingsFilePresent(backup); ++n)
                 backup = stem + QStringLiteral(" (%1)").arg(n);
             if (Platform::rewriteFileInPlace(path, clipFileWriter(fields, writeMemo), backup,
                                              &reason))

@@ -838,20 +838,30 @@ ClipFileContent TJotbin1::currentContent() const
 {
     // The memo's text as it is, even while its lines are still arriving.
     ClipFileContent content;
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        content.fields[i] = m_lineFields[i]->text();
+    content.fields = lineFieldTexts();
     content.memoText = m_ui->Memo1->wholeText();
     return content;
+}
+
+std::array<QString, ClipLineFieldCount> TJotbin1::lineFieldTexts() const
+{
+    std::array<QString, ClipLineFieldCount> fields;
+    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
+        fields[i] = m_lineFields[i]->text();
+    return fields;
+}
+
+void TJotbin1::writeMemo(MemoFileWriter &writer) const
+{
+    // Line by line from the memo, never the whole text at once.
+    m_ui->Memo1->writeText(writer);
 }
 
 bool TJotbin1::writeClipFile(const QString &path, QString *errorString,
                              Platform::LinkRule links) const
 {
-    std::array<QString, ClipLineFieldCount> fields;
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        fields[i] = m_lineFields[i]->text();
     return WriteClipFile(
-        path, fields, [this](MemoFileWriter &writer) { m_ui->Memo1->writeText(writer); },
+        path, lineFieldTexts(), [this](MemoFileWriter &writer) { writeMemo(writer); },
         errorString, links);
 }
 
@@ -913,12 +923,9 @@ void TJotbin1::restoreRecovery(const StartFields &start)
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
-    std::array<QString, ClipLineFieldCount> fields;
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        fields[i] = m_lineFields[i]->text();
     QString error;
     if (!::SaveClipFile(
-            fileName, fields, [this](MemoFileWriter &writer) { m_ui->Memo1->writeText(writer); },
+            fileName, lineFieldTexts(), [this](MemoFileWriter &writer) { writeMemo(writer); },
             AppGlobals->DataDir, &error)) {
         Dialogs::showMessage(
             this, QMessageBox::Warning, QApplication::applicationName(),

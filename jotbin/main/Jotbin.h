@@ -146,6 +146,8 @@ private:
     // Open, keeping unsaved typing in a file of its own first.
     void openClipFile(const QString &fileName);
     bool keepUnsavedTyping();
+    std::array<QString, ClipLineFieldCount> lineFieldTexts() const;
+    void writeMemo(MemoFileWriter &writer) const;
     ClipFileContent currentContent() const;
     // Writes the fields to a clipboard file, the memo from its own text.
     // A paste, a drop or typing passed the limit told of; nothing changed.
