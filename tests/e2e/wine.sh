@@ -19,6 +19,13 @@ source "$(dirname "$0")/lib.sh"
 start_work
 # Wine's own processes of the prefix go with it.
 trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null; end_work' EXIT
+# The Wine servers of the tests before this one (the unit tests' prefix)
+# linger a few seconds after their last program; beside one, Wine's client
+# has failed to reach its own server here. They are let go first.
+for _ in $(seq 100); do
+    pgrep -x wineserver >/dev/null || pgrep -x wineserver64 >/dev/null || break
+    sleep 0.1
+done
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
@@ -75,13 +82,13 @@ for cycle in 1 2 3; do
     # to reach its server here ("wine client error:130: sendmsg: Socket
     # operation on non-socket", then "did not answer: Unknown error"): a
     # Wine gap, which ctest keeps away by running the Wine tests in turn. A
-    # failure is still reported here and asked once more.
-    if ! out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err"); then
-        echo "NOTE: --print 1 after start $cycle failed once: $(cat "$work/print.err")" >&2
-        sleep 2
-        out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1) ||
-            fail "--print 1 from a second start failed twice"
-    fi
+    # failure is still reported here and asked up to three times.
+    for try in 1 2 3; do
+        out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err") && break
+        echo "NOTE: --print 1 after start $cycle failed (try $try): $(cat "$work/print.err")" >&2
+        ((try < 3)) || fail "--print 1 from a second start failed three times"
+        sleep 3
+    done
     [[ $out == "cycle $cycle kept" ]] || fail "--print 1 gave '$out' after start $cycle"
     if ((cycle == 1)); then import -window root "$shots/wine-restarted.png"; fi
     leave
