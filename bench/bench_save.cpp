@@ -3,6 +3,7 @@
 // Saving is timed in the process: from outside, a save would be timed with
 // the key that starts it and the window's drawing.
 // Usage: bench_save ROUNDS FOLDER; prints one line per round: "save_ms raw_ms".
+#include "globals/Settings.h"
 #include "jotbin/main/Jotbin.h"
 
 #include <QApplication>
@@ -62,7 +63,9 @@ int main(int argc, char *argv[])
         return 1;
     file.close();
 
-    TJotbin1 window;
+    Settings settings(*AppGlobals);
+    PasteFields fields;
+    TJotbin1 window(settings, fields);
     window.setExecutablePath(dir.filePath(QStringLiteral("jotbin")));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "globals/Color.h"
 #include "globals/FolderError.h"
 
 #include <QString>
-#include <QtGlobal>
-
-// A colour as the settings files hold it: 0x00BBGGRR for a plain colour, or a
-// negative value 0xFF0000nn naming system colour nn.
-using TColor = qint32;
 
 // The one settings record of a program. Plain fields, read and written directly
 // by every window; the operations below fill it and keep it on disk.

@@ -104,6 +104,20 @@ bool ShortcutKindOf(const QString &fileName, ShortcutKind &kind)
     return false;
 }
 
+FavoriteFile ReadFavoriteFile(const QString &path)
+{
+    FavoriteFile favorite;
+    ShortcutKind kind;
+    favorite.isShortcut = ShortcutKindOf(path, kind);
+    if (!favorite.isShortcut)
+        return favorite;
+    QByteArray content;
+    favorite.read = Platform::readRegularFile(path, MaxShortcutSize, &content, &favorite.error);
+    if (favorite.read == Platform::FileRead::Done)
+        favorite.address = ShortcutAddress(content, kind, &favorite.isLink);
+    return favorite;
+}
+
 bool OpensWithoutAsking(const QUrl &url)
 {
     if (!url.isValid())

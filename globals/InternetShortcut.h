@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -19,6 +21,24 @@ QString ShortcutAddress(QByteArrayView content, ShortcutKind kind, bool *isLink 
 
 // The kind of shortcut a file name says it is, if any.
 bool ShortcutKindOf(const QString &fileName, ShortcutKind &kind);
+
+// A favourite is a few lines, and its address goes to the desktop's opener
+// as one argument of a program: nothing past this is read or handed on.
+constexpr qint64 MaxShortcutSize = 64 * 1024;
+
+// A file of the favourites folder as a favourite. With isShortcut false the
+// file's name says it is none; read says how reading it went, and only a
+// whole read has an address (empty when the shortcut names none).
+struct FavoriteFile
+{
+    bool isShortcut = false;
+    Platform::FileRead read = Platform::FileRead::Failed;
+    QString error;
+    // Whether the shortcut is one to an address at all, as ShortcutAddress.
+    bool isLink = false;
+    QString address;
+};
+FavoriteFile ReadFavoriteFile(const QString &path);
 
 // Whether a favourite's address opens without asking: a web page, a file on
 // an FTP server or a new mail. Any other address (a local file, a share, a

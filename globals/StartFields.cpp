@@ -9,13 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString StartFields::field(int number) const
-{
-    if (number >= 1 && number <= ClipLineFieldCount)
-        return content.fields[number - 1];
-    return number == ClipLineFieldCount + 1 ? content.memoText : QString();
-}
-
 QString RecoveryFilePath(const QString &dataDir)
 {
     return dataDir + Platform::pathSeparator() + RecoveryFileName;

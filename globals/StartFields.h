@@ -23,10 +23,6 @@ struct StartFields
     // A recovery file was there but could not be read whole: damaged, cut
     // short or changed by hand.
     bool recoveryDamaged = false;
-
-    // Paste field number (1 to 5, the memo last), as the window would hold
-    // it; empty for any other number.
-    QString field(int number) const;
 };
 
 QString RecoveryFilePath(const QString &dataDir);

@@ -1,6 +1,6 @@
 #include "jotbin/CommandLine.h"
 
-#include "jotbin/main/Channel.h"
+#include "globals/PasteFields.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Channel::FieldCount;
+constexpr int FieldCount = PasteFields::Count;
 
 struct Options
 {
@@ -19,11 +19,12 @@ struct Options
         QStringLiteral("toggle"),
         QStringLiteral("Show the window, or hide it to the tray when it is shown and active.")};
     QCommandLineOption copy{QStringLiteral("copy"),
-                            QStringLiteral("Put field N (1 to 5, 5 is the memo) on the clipboard "
-                                           "without showing the window."),
+                            QStringLiteral("Put field N (1 to %1, %1 is the memo) on the clipboard "
+                                           "without showing the window.")
+                                .arg(FieldCount),
                             QStringLiteral("N")};
     QCommandLineOption print{QStringLiteral("print"),
-                             QStringLiteral("Write field N (1 to 5) to standard output."),
+                             QStringLiteral("Write field N (1 to %1) to standard output.").arg(FieldCount),
                              QStringLiteral("N")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and end.")};
@@ -53,10 +54,10 @@ struct Options
     }
 };
 
-// One digit, 1 to FieldCount: "02", " 2" and "2.0" are no field numbers.
+// One digit, a paste field's number: "02", " 2" and "2.0" are none.
 int fieldNumber(const QString &text)
 {
-    if (text.size() != 1 || text[0] < u'1' || text[0] > QChar(u'0' + FieldCount))
+    if (text.size() != 1 || !PasteFields::isNumber(text[0].unicode() - u'0'))
         return 0;
     return text[0].unicode() - u'0';
 }

@@ -20,7 +20,7 @@ struct CommandLine
     };
 
     Action action = Action::Start;
-    // Copy and Print: the paste field, 1 to 5 (the memo last).
+    // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
     QString error;
 };

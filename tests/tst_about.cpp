@@ -2,7 +2,7 @@
 // second show while it is up, Help, and the product's web page.
 #include "globals/Globals.h"
 #include "jotbin/about/About.h"
-#include "jotbin/main/Jotbin.h"
+#include "tests/FixtureMainWindow.h"
 #include "widgets/AdvPanel.h"
 #include "widgets/ColorValue.h"
 #include "widgets/EllipsLabel.h"
@@ -45,7 +45,7 @@ private:
     void show();
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<FixtureMainWindow> m_window;
     std::unique_ptr<TAbout1> m_about;
     UrlCatcher m_catcher;
 };
@@ -64,16 +64,15 @@ void TestAbout::init()
     SetDefaultColors();
     AppGlobals->HelpDir = m_dir.filePath(u"HELP"_s) + u'/';
     TrayIcon::setAvailableForTesting(true);
-    m_window = std::make_unique<TJotbin1>();
-    Jotbin1 = m_window.get();
-    m_about = std::make_unique<TAbout1>();
-    m_window->listenTo(m_about.get());
+    m_window = std::make_unique<FixtureMainWindow>();
+    m_about = std::make_unique<TAbout1>(m_window->settings());
+    QObject::connect(m_about.get(), &TAbout1::helpRequested, m_window.get(),
+                     &TJotbin1::ShowHelpPage);
 }
 
 void TestAbout::cleanup()
 {
     m_about.reset();
-    Jotbin1 = nullptr;
     m_window.reset();
     TrayIcon::setAvailableForTesting(std::nullopt);
     QDesktopServices::unsetUrlHandler(u"https"_s);

@@ -3,6 +3,7 @@
 // answering real connections, one request each, without letting a silent,
 // flooding or vanishing peer hold it up. The peers are Qt's own local
 // sockets, and a later start's end of the channel.
+#include "globals/PasteFields.h"
 #include "jotbin/main/Channel.h"
 #include "jotbin/main/SingleInstance.h"
 
@@ -49,6 +50,16 @@ QString bigText()
 const QStringList FieldTexts{u"one"_s, QString(), u"tab\there"_s, bigText(),
                              u"memo \u00e9\nline 2\n"_s};
 
+// Paste fields holding texts, field 1 first.
+void fill(PasteFields &fields, const QStringList &texts)
+{
+    ClipFileContent content;
+    for (int n = 1; n <= ClipLineFieldCount; ++n)
+        content.fields[n - 1] = texts.value(n - 1);
+    content.memoText = texts.value(PasteFields::MemoNumber - 1);
+    fields.showFile(QString(), content, {});
+}
+
 // Sends held back until a peer has gone: the later start's first write then
 // meets a closed connection, as against a busy Jotbin that answered at once.
 std::atomic<int> heldSends{0};
@@ -85,6 +96,8 @@ private slots:
     void moreWhileAnswering();
     void laterStart_data();
     void laterStart();
+    void laterStartEveryField_data();
+    void laterStartEveryField();
     void busyBeforeTheRequest();
 
 private:
@@ -94,7 +107,11 @@ private:
 
     QTemporaryDir m_runtime;
     std::unique_ptr<SingleInstance> m_instance;
+    PasteFields m_fields;
     QStringList m_done;
+    // What went on the clipboard, and whether it took it.
+    QStringList m_clipboard;
+    bool m_clipboardTakes = true;
     bool m_showTakesAWhile = false; // showing runs an event loop of its own
 };
 
@@ -113,12 +130,12 @@ void TestChannel::initTestCase()
     });
     connect(m_instance.get(), &SingleInstance::toggleRequested, this,
             [this] { m_done << u"toggle"_s; });
-    m_instance->setFieldCopier([this](int field) {
-        m_done << u"copy %1"_s.arg(field);
-        return FieldTexts.value(field - 1).isEmpty() ? QByteArray(Channel::RefusedEmpty)
-                                                     : QByteArray();
+    fill(m_fields, FieldTexts);
+    m_instance->serveFields(&m_fields, [this](const QString &text) {
+        m_clipboard << text;
+        m_done << u"copy %1"_s.arg(FieldTexts.indexOf(text) + 1);
+        return m_clipboardTakes;
     });
-    m_instance->setFieldReader([](int field) { return FieldTexts.value(field - 1); });
 }
 
 void TestChannel::parseRequest_data()
@@ -245,7 +262,7 @@ void TestChannel::exchange_data()
     QTest::newRow("toggle") << QByteArray("jotbin/1 toggle\n") << QByteArray("OK\n") << u"toggle"_s;
     QTest::newRow("copy") << QByteArray("jotbin/1 copy 3\n") << QByteArray("OK\n") << u"copy 3"_s;
     QTest::newRow("copy an empty field")
-        << QByteArray("jotbin/1 copy 2\n") << QByteArray("ERR empty\n") << u"copy 2"_s;
+        << QByteArray("jotbin/1 copy 2\n") << QByteArray("ERR empty\n") << QString();
     QTest::newRow("print a field")
         << QByteArray("jotbin/1 print 3\n") << QByteArray("OK 8\ntab\there") << QString();
     QTest::newRow("print an empty field")
@@ -409,6 +426,65 @@ void TestChannel::laterStart()
     QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
     QCOMPARE(int(result), sent);
     QCOMPARE(result == SingleInstance::Sent::Done ? QString::fromUtf8(printed) : error, text);
+}
+
+void TestChannel::laterStartEveryField_data()
+{
+    QTest::addColumn<int>("field");
+    for (int n = 1; n <= PasteFields::Count; ++n)
+        QTest::addRow("field %d", n) << n;
+}
+
+void TestChannel::laterStartEveryField()
+{
+    QFETCH(int, field);
+
+    // Each field by its own number, a later start's --print and --copy
+    // against the paste fields of the running Jotbin; a clipboard that
+    // will not take the text is told.
+    PasteFields numbered;
+    QStringList texts;
+    for (int n = 1; n <= PasteFields::Count; ++n)
+        texts << u"field %1 \u00e9"_s.arg(n);
+    texts.last() += u"\nits second line\n"_s;
+    fill(numbered, texts);
+    m_instance->serveFields(&numbered, [this](const QString &text) {
+        m_clipboard << text;
+        return m_clipboardTakes;
+    });
+    const auto restore = qScopeGuard([this] {
+        m_clipboardTakes = true;
+        m_instance->serveFields(&m_fields, [this](const QString &text) {
+            m_clipboard << text;
+            m_done << u"copy %1"_s.arg(FieldTexts.indexOf(text) + 1);
+            return m_clipboardTakes;
+        });
+    });
+    const auto ask = [&](Channel::Command command, QByteArray *printed) {
+        SingleInstance::Sent result = SingleInstance::Sent::Failed;
+        QString error;
+        std::unique_ptr<QThread> later(QThread::create([&] {
+            SingleInstance instance;
+            result = instance.send({command, field}, printed);
+            error = instance.errorString();
+        }));
+        later->start();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000); }();
+        return std::make_pair(result, error);
+    };
+
+    QByteArray printed;
+    QCOMPARE(ask(Channel::Command::Print, &printed).first, SingleInstance::Sent::Done);
+    QCOMPARE(QString::fromUtf8(printed), texts[field - 1]);
+
+    m_clipboard.clear();
+    QCOMPARE(ask(Channel::Command::Copy, nullptr).first, SingleInstance::Sent::Done);
+    QCOMPARE(m_clipboard, QStringList{texts[field - 1]});
+
+    m_clipboardTakes = false;
+    const auto [refused, why] = ask(Channel::Command::Copy, nullptr);
+    QCOMPARE(refused, SingleInstance::Sent::Refused);
+    QVERIFY2(why.contains(u"clipboard"_s), qPrintable(why));
 }
 
 void TestChannel::busyBeforeTheRequest()

@@ -3,7 +3,8 @@
 // at once, anything that could run a program only once the user agrees, and
 // never something that is not a plain file.
 #include "globals/Globals.h"
-#include "jotbin/main/Jotbin.h"
+#include "tests/FixtureMainWindow.h"
+#include "jotbin/main/Favorites.h"
 #include "jotbin/main/Pictures.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
@@ -71,7 +72,7 @@ private:
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
-    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<FixtureMainWindow> m_window;
     UrlCatcher m_catcher;
     QStringList m_messages;
     QStringList m_questions;
@@ -163,7 +164,7 @@ void TestFavorites::init()
     m_messages.clear();
     m_questions.clear();
     m_answer = false;
-    m_window = std::make_unique<TJotbin1>();
+    m_window = std::make_unique<FixtureMainWindow>();
     m_window->setExecutablePath(m_home.filePath(u"app/jotbin"_s));
 }
 
@@ -460,7 +461,7 @@ void TestFavorites::notAPlainFile()
     m_answer = true;
 
     FifoWatchdog watchdog(fifo);
-    QCOMPARE(ShellList::favoriteAddress(path), QString());
+    QCOMPARE(FavoriteAddress(path), QString());
     list()->openItem(path);
     QVERIFY2(!watchdog.released(), "reading the FIFO blocked");
     QCOMPARE(m_questions, QStringList());

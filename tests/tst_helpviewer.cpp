@@ -2,7 +2,7 @@
 // list, and the help pages that ship with the program.
 #include "globals/Globals.h"
 #include "jotbin/help/ChildWin9.h"
-#include "jotbin/main/Jotbin.h"
+#include "tests/FixtureMainWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/HelpBrowser.h"
 #include "widgets/TrayIcon.h"
@@ -318,7 +318,7 @@ void TestHelpViewer::oneViewerThroughMainWindow()
 {
     TrayIcon::setAvailableForTesting(true);
     {
-        TJotbin1 window;
+        FixtureMainWindow window;
         window.ShowHelpPage(AppGlobals->HelpDir + u"index.htm"_s);
         const auto count = [] {
             int n = 0;

@@ -125,7 +125,7 @@ private:
     void showWindow();
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<FixtureMainWindow> m_window;
     QList<Message> m_messages;
 };
 
@@ -408,7 +408,7 @@ void TestMainWindow::loadClipFile()
     m_window->LoadClipFile(path);
     QCOMPARE((QStringList{edit(1)->text(), edit(2)->text(), edit(3)->text(), edit(4)->text()}),
              fields);
-    QCOMPARE(m_window->fieldText(5), memoText);
+    QCOMPARE(m_window->fields().text(5), memoText);
     QCOMPARE(AppGlobals->ClipFileName, path);
     QCOMPARE(m_window->windowTitle(), u"Jotbin - fixture.cpb"_s);
     if (!memoText.isEmpty()) {
@@ -423,7 +423,7 @@ void TestMainWindow::loadClipFile()
     const QString again = m_dir.filePath(u"again.cpb"_s);
     QVERIFY(m_window->SaveClipFile(again));
     m_window->LoadClipFile(again);
-    QCOMPARE(m_window->fieldText(5), memoText);
+    QCOMPARE(m_window->fields().text(5), memoText);
     QCOMPARE(edit(4)->text(), fields[3]);
 }
 
@@ -479,7 +479,7 @@ void TestMainWindow::longMemoComesInSteps()
     m_window->Paste1Click();
     QVERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->isReadOnly());
-    QCOMPARE(m_window->fieldText(5), whole + u"pasted"_s);
+    QCOMPARE(m_window->fields().text(5), whole + u"pasted"_s);
 
     // Cut whole while it arrives: the rest never comes back.
     m_window->LoadClipFile(path);
@@ -497,7 +497,7 @@ void TestMainWindow::longMemoComesInSteps()
     m_window->LoadClipFile(path);
     QTRY_VERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->document()->isModified());
-    QCOMPARE(m_window->fieldText(5), whole);
+    QCOMPARE(m_window->fields().text(5), whole);
     QVERIFY(m_window->SaveClipFile(saved));
     QCOMPARE(readFile(saved), bytes);
 

@@ -4,6 +4,7 @@
 // menus and calendar days, the ellipsis of a label whose text does not fit,
 // and a button that grows with its caption.
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "jotbin/about/About.h"
 #include "widgets/AdvToolBar.h"
 #include "widgets/ColorValue.h"
@@ -287,7 +288,8 @@ Picture paintAboutCalendar()
     SetDefaultColors();
     AppGlobals->MainColor = FromQColor(AboutBackground);
     AppGlobals->MainTextColor = FromQColor(AboutText);
-    TAbout1 about;
+    Settings settings(*AppGlobals);
+    TAbout1 about(settings);
     about.show();
     if (!QTest::qWaitForWindowExposed(&about))
         return {};

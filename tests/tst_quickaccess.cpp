@@ -100,7 +100,7 @@ private:
     void openThroughDialog(const QString &path);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<FixtureMainWindow> m_window;
     QStringList m_messages;
 };
 

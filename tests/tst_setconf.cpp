@@ -4,7 +4,7 @@
 #include "globals/SettingsFiles.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
-#include "jotbin/main/Jotbin.h"
+#include "tests/FixtureMainWindow.h"
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Platform.h"
 #include "widgets/ColorSwatch.h"
@@ -90,7 +90,7 @@ private:
     QString fixedFolder() const { return m_dir.filePath(u"share/Jotbin2"_s); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<FixtureMainWindow> m_window;
     std::unique_ptr<TSetConf1> m_dialog;
     QStringList m_messages;
     QList<QColor> m_colorAsked;
@@ -129,10 +129,10 @@ void TestSetConf::init()
     m_colorAnswer.reset();
     Dialogs::setFileAnswerForTesting({});
     TrayIcon::setAvailableForTesting(true);
-    m_window = std::make_unique<TJotbin1>();
-    Jotbin1 = m_window.get();
-    m_dialog = std::make_unique<TSetConf1>();
-    m_window->listenTo(m_dialog.get());
+    m_window = std::make_unique<FixtureMainWindow>();
+    m_dialog = std::make_unique<TSetConf1>(m_window->settings());
+    QObject::connect(m_dialog.get(), &TSetConf1::helpRequested, m_window.get(),
+                     &TJotbin1::ShowHelpPage);
     m_dialog->setExecutablePath(app() + u"/jotbin"_s);
 }
 
@@ -146,7 +146,6 @@ void TestSetConf::cleanup()
     }
     qDeleteAll(viewers);
     m_dialog.reset();
-    Jotbin1 = nullptr;
     m_window.reset();
     TrayIcon::setAvailableForTesting(std::nullopt);
 }
@@ -550,11 +549,13 @@ void TestSetConf::helpBesideTheDialog()
 {
     // As the program makes them: the dialog belongs to the main window; the
     // About window and the help viewer stand on their own.
-    m_dialog = std::make_unique<TSetConf1>(m_window.get());
-    m_window->listenTo(m_dialog.get());
-    SetConf1 = m_dialog.get();
-    TAbout1 about;
-    m_window->listenTo(&about);
+    m_dialog = std::make_unique<TSetConf1>(m_window->settings(), m_window.get());
+    QObject::connect(m_dialog.get(), &TSetConf1::helpRequested, m_window.get(),
+                     &TJotbin1::ShowHelpPage);
+    QObject::connect(m_window.get(), &TJotbin1::settingsRequested, m_dialog.get(),
+                     &QDialog::exec);
+    TAbout1 about(m_window->settings());
+    QObject::connect(&about, &TAbout1::helpRequested, m_window.get(), &TJotbin1::ShowHelpPage);
     m_window->show();
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -593,7 +594,6 @@ void TestSetConf::helpBesideTheDialog()
         QCOMPARE(trayClicks.size(), 0);
     });
     m_window->SetOptions1Click();
-    SetConf1 = nullptr;
     if (QTest::currentTestFailed())
         return;
     emit m_window->trayIcon()->systemTrayIcon()->activated(QSystemTrayIcon::Trigger);

@@ -1,7 +1,12 @@
 #include "widgets/FramePosition.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 void PlaceWindow(QWidget *window, const QPoint &position, const QSize &size)
 {
@@ -22,4 +27,62 @@ void PlaceWindow(QWidget *window, const QPoint &position, const QSize &size)
     // QWidget::move comes first: showing a widget whose geometry differs from
     // its native window's sets the client position again.
     handle->setFramePosition(position);
+}
+
+void KeepTitleOnScreen(QWidget *window, int reach, int titleGuess)
+{
+    const QRect frame(window->pos(), window->frameGeometry().size());
+    const int titleHeight =
+        qMax(window->geometry().top() - window->frameGeometry().top(), titleGuess);
+    const int width = qMin(reach, frame.width());
+    const QRect title(frame.left() + (frame.width() - width) / 2, frame.top(), width, titleHeight);
+    const auto shift = [](int from, int to, int low, int high) {
+        return from < low ? low - from : to > high ? high - to : 0;
+    };
+    std::optional<QPoint> least;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.width() < title.width() || area.height() < title.height())
+            continue;
+        const QPoint move(shift(title.left(), title.right(), area.left(), area.right()),
+                          shift(title.top(), title.bottom(), area.top(), area.bottom()));
+        if (!least || move.manhattanLength() < least->manhattanLength())
+            least = move;
+    }
+    if (least && !least->isNull())
+        PlaceWindow(window, window->pos() + *least, window->size());
+}
+
+namespace {
+
+bool isMaximized(const QWidget *window)
+{
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+} // namespace
+
+void NormalPlace::note()
+{
+    QTimer::singleShot(0, m_window, [this] {
+        if (!m_window->isVisible() || isMaximized(m_window))
+            return;
+        const QRect now(m_window->pos(), m_window->size());
+        if (m_notes.isEmpty() || m_notes.constLast() != now) {
+            m_notes << now;
+            if (m_notes.size() > 4)
+                m_notes.removeFirst();
+        }
+    });
+}
+
+QRect NormalPlace::place() const
+{
+    if (isMaximized(m_window)) {
+        for (auto note = m_notes.crbegin(); note != m_notes.crend(); ++note) {
+            if (note->size() != m_window->size())
+                return *note;
+        }
+    }
+    return QRect(m_window->pos(), m_window->size());
 }

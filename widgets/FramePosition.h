@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
+
 class QPoint;
 class QSize;
 class QWidget;
@@ -12,3 +15,31 @@ class QWidget;
 // call, before the window is on screen, would place the client area at
 // position again: the size is given here for that reason.
 void PlaceWindow(QWidget *window, const QPoint &position, const QSize &size);
+
+// Moves a window by the least that keeps its title bar within reach, on a
+// screen that shrank or is gone: the title bar's middle (reach pixels of it,
+// all of it when narrower) on one screen. A window within reach stays
+// exactly where it is. Before the window manager has framed the window the
+// title bar is taken as titleGuess pixels high.
+void KeepTitleOnScreen(QWidget *window, int reach = 100, int titleGuess = 24);
+
+// The place a window comes back to when restored: its frame's corner and its
+// client area's size the last times it was neither maximised nor full
+// screen, noted as it moves and resizes.
+class NormalPlace
+{
+public:
+    explicit NormalPlace(QWidget *window) : m_window(window) {}
+
+    // Looked at once the events at hand are through: the window manager's
+    // news of a maximise may come after the new size.
+    void note();
+    // Where the window is, or, while it is maximised or full screen, the
+    // latest note that does not hold the maximised size (a note taken while
+    // the news of a maximise or a restore was on its way can).
+    QRect place() const;
+
+private:
+    QWidget *m_window;
+    QList<QRect> m_notes;
+};

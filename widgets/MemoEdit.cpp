@@ -1,6 +1,5 @@
 #include "widgets/MemoEdit.h"
 
-#include "globals/ClipFile.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -96,17 +95,16 @@ QString MemoEdit::wholeText() const
     return loading() ? m_text : plainText(document()->toRawText());
 }
 
-void MemoEdit::writeText(MemoFileWriter &writer) const
+void MemoEdit::forEachPiece(const std::function<void(QStringView)> &take) const
 {
     if (loading()) {
-        writer.add(m_text);
+        take(m_text);
         return;
     }
-    // Block by block: the text of a big memo is not copied whole.
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin())
-            writer.add(u"\n");
-        writer.add(block.text());
+            take(u"\n");
+        take(block.text());
     }
 }
 

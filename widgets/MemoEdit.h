@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-class MemoFileWriter;
+#include <functional>
+
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
@@ -36,8 +37,9 @@ public:
     // The memo's whole text, also while its lines are still arriving, its
     // lines ended by line feeds; unlike toPlainText(), no-break spaces stay.
     QString wholeText() const;
-    // Gives the whole text to writer a piece at a time.
-    void writeText(MemoFileWriter &writer) const;
+    // Gives the whole text to take a piece at a time, its lines joined by
+    // line feeds: the text of a big memo is never copied whole.
+    void forEachPiece(const std::function<void(QStringView)> &take) const;
     // Text of the document or a selection with its line and paragraph
     // separators as line feeds.
     static QString plainText(QString text);

@@ -1,9 +1,5 @@
 #include "widgets/ShellList.h"
 
-#include "globals/InternetShortcut.h"
-#include "platform/Files.h"
-#include "widgets/Dialogs.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,14 +11,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QUrl>
-
-namespace {
-
-// A favourite is a few lines, and its address goes to the desktop's opener
-// as one argument of a program: nothing past this is read or handed on.
-constexpr qint64 MaxShortcutSize = 64 * 1024;
-
-} // namespace
 
 ShellList::ShellList(QWidget *parent) : QTreeView(parent)
 {
@@ -80,100 +68,12 @@ void ShellList::up(int count)
         setFolder(dir.absolutePath());
 }
 
-QString ShellList::favoriteAddress(const QString &path, bool *isLink)
-{
-    if (isLink)
-        *isLink = false;
-    ShortcutKind kind;
-    QByteArray content;
-    if (!ShortcutKindOf(path, kind) ||
-        Platform::readRegularFile(path, MaxShortcutSize, &content) != Platform::FileRead::Done)
-        return {};
-    return ShortcutAddress(content, kind, isLink);
-}
-
 void ShellList::openItem(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    if (QFileInfo(path).isDir())
         setFolder(path);
-        return;
-    }
-    // A pipe would block the window for ever, and a device is nothing to open.
-    if (!info.isFile()) {
-        tellCannotOpen(path, tr("It is not a regular file."));
-        return;
-    }
-    ShortcutKind kind;
-    if (!ShortcutKindOf(path, kind)) {
-        openFile(path);
-        return;
-    }
-    QByteArray content;
-    QString error;
-    switch (Platform::readRegularFile(path, MaxShortcutSize, &content, &error)) {
-    case Platform::FileRead::Done:
-        break;
-    case Platform::FileRead::NotAFile:
-        tellCannotOpen(path, tr("It is not a regular file."));
-        return;
-    case Platform::FileRead::TooLarge:
-        tellCannotOpen(path, tr("It is larger than the %1 KiB that Jotbin reads of a favourite, "
-                                "so its address would be cut short.")
-                                 .arg(MaxShortcutSize / 1024));
-        return;
-    case Platform::FileRead::Failed:
-        tellCannotOpen(path, tr("It could not be read: %1").arg(error));
-        return;
-    }
-    bool isLink = false;
-    const QString address = ShortcutAddress(content, kind, &isLink);
-    if (!isLink) {
-        // A desktop entry that starts a program rather than naming an address.
-        openFile(path);
-        return;
-    }
-    if (address.isEmpty()) {
-        tellCannotOpen(path, tr("It holds no web address."));
-        return;
-    }
-    const QUrl url(address);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        tellCannotOpen(path, tr("Its address \"%1\" is not a web address.").arg(address));
-        return;
-    }
-    if (url.toEncoded().size() > MaxShortcutSize) {
-        tellCannotOpen(path, tr("Its address is longer than the %1 KiB that Jotbin hands to a "
-                                "web browser.")
-                                 .arg(MaxShortcutSize / 1024));
-        return;
-    }
-    if (!OpensWithoutAsking(url) && !confirmOpening(address))
-        return;
-    if (!QDesktopServices::openUrl(url))
-        tellCannotOpen(path, tr("No web browser took the address \"%1\".").arg(address));
-}
-
-void ShellList::openFile(const QString &path)
-{
-    // A program, a script or a document: the desktop's opener may run it.
-    if (!confirmOpening(QDir::toNativeSeparators(path)))
-        return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        tellCannotOpen(path, tr("This desktop has no program set to open it."));
-}
-
-bool ShellList::confirmOpening(const QString &shown)
-{
-    return Dialogs::askToOpen(this, QApplication::applicationName(), tr("Open this address?"),
-                              shown);
-}
-
-void ShellList::tellCannotOpen(const QString &path, const QString &reason)
-{
-    Dialogs::showMessage(
-        this, QMessageBox::Warning, QApplication::applicationName(),
-        tr("\"%1\" could not be opened. %2").arg(QFileInfo(path).fileName(), reason));
+    else if (m_open)
+        m_open(path);
 }
 
 void ShellList::keyPressEvent(QKeyEvent *event)
@@ -192,7 +92,7 @@ void ShellList::contextMenuEvent(QContextMenuEvent *event)
     if (!index.isValid())
         return;
     const QString path = fileSystemModel()->filePath(index);
-    const QString address = favoriteAddress(path);
+    const QString address = m_addressOf ? m_addressOf(path) : QString();
 
     QMenu menu(this);
     QAction *open = menu.addAction(tr("&Open"));

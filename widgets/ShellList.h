@@ -2,14 +2,16 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 class QFileSystemModel;
 
 // A report view of one folder of the file system, as a file manager shows it:
-// Enter or a double-click opens an item (a folder is entered, a favourite
-// opens its web page, any other file goes to the desktop's handler for it;
-// what could run a program is opened only once the user agrees),
-// Backspace goes one folder up, and a context menu of its own offers the same
-// and a little more. It follows changes in the folder by itself.
+// Enter or a double-click opens an item (a folder is entered, a file goes to
+// the opener given), Backspace goes one folder up, and a context menu of its
+// own offers the same and a little more. It follows changes in the folder by
+// itself. What a file holds is for the opener and the address reader given
+// to know, not for the list.
 class ShellList : public QTreeView
 {
     Q_OBJECT
@@ -23,9 +25,16 @@ public:
     void up(int count);
     // Opens the item at the path as a double-click does.
     void openItem(const QString &path);
-    // The web address of a favourite file, or an empty text. isLink tells
-    // whether the file is a shortcut to an address at all.
-    static QString favoriteAddress(const QString &path, bool *isLink = nullptr);
+    // What opens a file of the list; and the web address a file names, for
+    // the context menu's Copy Address (empty when it names none).
+    void setFileOpener(std::function<void(const QString &path)> open)
+    {
+        m_open = std::move(open);
+    }
+    void setAddressReader(std::function<QString(const QString &path)> addressOf)
+    {
+        m_addressOf = std::move(addressOf);
+    }
 
     QFileSystemModel *fileSystemModel();
 
@@ -38,14 +47,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // A file that is no favourite, opened once the user agrees.
-    void openFile(const QString &path);
-    // Asks before an address or file that could run something is opened.
-    bool confirmOpening(const QString &shown);
-    void tellCannotOpen(const QString &path, const QString &reason);
-
     QFileSystemModel *m_model = nullptr;
     QString m_folder;
     // The folder is read once the list is shown: a hidden list costs nothing.
     bool m_folderPending = false;
+    std::function<void(const QString &)> m_open;
+    std::function<QString(const QString &)> m_addressOf;
 };

@@ -2,20 +2,18 @@
 
 #include "ui_About1.h"
 
-#include "globals/Globals.h"
+#include "globals/Settings.h"
+#include "jotbin/Scheme.h"
 #include "widgets/ColorValue.h"
-#include "widgets/FontStyle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QShowEvent>
 #include <QUrl>
 
-TAbout1 *About1 = nullptr;
-
-TAbout1::TAbout1(QWidget *parent)
+TAbout1::TAbout1(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(new Ui::TAbout1)
+      m_ui(new Ui::TAbout1), m_globals(settings.record())
 {
     m_ui->setupUi(this);
     move(500, 50);
@@ -53,6 +51,10 @@ TAbout1::TAbout1(QWidget *parent)
     connect(m_ui->CancelBtn, &QAbstractButton::clicked, this, &TAbout1::CancelBtnClick);
     connect(m_ui->HelpBtn, &QAbstractButton::clicked, this, &TAbout1::HelpBtnClick);
     connect(m_ui->Label1, &EllipsLabel::doubleClicked, this, &TAbout1::Label1DblClick);
+    connect(&settings, &Settings::colorsChanged, this, [this] {
+        if (isVisible())
+            InitColors();
+    });
 }
 
 TAbout1::~TAbout1() = default;
@@ -80,11 +82,8 @@ void TAbout1::FormShow()
 
 void TAbout1::InitColors()
 {
-    const TGlobals &g = *AppGlobals;
-    QPalette window = palette();
-    window.setColor(QPalette::Window, ToQColor(g.MainColor));
-    window.setColor(QPalette::WindowText, ToQColor(g.MainTextColor));
-    setPalette(window);
+    const TGlobals &g = m_globals;
+    ApplySchemeToWindow(this, g);
 
     m_ui->Frame1->Color = g.MainColor;
     m_ui->Frame1->ColorTo = g.MainColorTo;
@@ -97,25 +96,12 @@ void TAbout1::InitColors()
         calendar.setColor(role, ToQColor(g.MainTextColor));
     m_ui->MonthCalendar1->setPalette(calendar);
 
-    m_ui->Label1->setFontColor(g.MainTextColor);
-    m_ui->Label2->setFontColor(g.MainTextColor);
-
+    ApplySchemeToLabels({m_ui->Label1, m_ui->Label2}, g);
     // The lower half runs back from the end colour to the start colour.
-    for (GlowButton *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
-        Appearance a = button->appearance();
-        a.Color = g.ButtonColor;
-        a.ColorTo = g.ButtonColorTo;
-        a.ColorMirror = g.ButtonColorTo;
-        a.ColorMirrorTo = g.ButtonColor;
-        button->setAppearance(a);
-        button->setFontColor(g.ButtonTextColor);
-    }
-
-    for (QWidget *widget :
-         {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
-          static_cast<QWidget *>(m_ui->OKBtn1), static_cast<QWidget *>(m_ui->CancelBtn),
-          static_cast<QWidget *>(m_ui->HelpBtn)})
-        SetBoldOnly(widget, g.BoldText);
+    ApplySchemeToButtons({m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}, g,
+                         ButtonMirror::Reversed);
+    ApplyBoldSetting({m_ui->Label1, m_ui->Label2, m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn},
+                     g);
 }
 
 void TAbout1::OKBtn1Click()
@@ -130,7 +116,7 @@ void TAbout1::CancelBtnClick()
 
 void TAbout1::HelpBtnClick()
 {
-    emit helpRequested(AppGlobals->HelpDir + QStringLiteral("about_jotbin.htm"));
+    emit helpRequested(m_globals.HelpDir + QStringLiteral("about_jotbin.htm"));
 }
 
 void TAbout1::Label1DblClick()

@@ -3,19 +3,22 @@
 #include <QScopedPointer>
 #include <QWidget>
 
+class Settings;
+class TGlobals;
+
 namespace Ui {
 class TAbout1;
 }
 
 // The About window: the product line, what the program does, a calendar on
 // today's date, and OK, Cancel and Help. Shown without being modal; closing
-// it hides it for the next show.
+// it hides it for the next show. It follows the colour scheme as it changes.
 class TAbout1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TAbout1(QWidget *parent = nullptr);
+    explicit TAbout1(Settings &settings, QWidget *parent = nullptr);
     ~TAbout1() override;
 
 signals:
@@ -39,7 +42,5 @@ protected:
 
 private:
     QScopedPointer<Ui::TAbout1> m_ui;
+    const TGlobals &m_globals;
 };
-
-// The one About window, created at start and shown on request.
-extern TAbout1 *About1;

@@ -1,5 +1,6 @@
 #include "jotbin/main/Channel.h"
 
+#include "globals/PasteFields.h"
 #include <QList>
 
 #include <algorithm>
@@ -85,9 +86,8 @@ ParsedRequest parseRequest(QByteArrayView line)
     request.command = known->first;
     if (!takesField(request.command))
         return parts.size() == 2 ? ParsedRequest{request, {}} : refuse(RefusedArgument);
-    // One digit, 1 to FieldCount.
-    if (parts.size() != 3 || parts[2].size() != 1 || parts[2][0] < '1' ||
-        parts[2][0] > '0' + FieldCount)
+    // One digit, a paste field's number.
+    if (parts.size() != 3 || parts[2].size() != 1 || !PasteFields::isNumber(parts[2][0] - '0'))
         return refuse(RefusedArgument);
     request.field = parts[2][0] - '0';
     return {request, {}};

@@ -20,7 +20,7 @@ enum class Command { Show, Toggle, Copy, Print };
 struct Request
 {
     Command command = Command::Show;
-    // Copy and Print: the paste field, 1 to FieldCount (the memo last).
+    // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
 
     bool operator==(const Request &other) const
@@ -29,7 +29,6 @@ struct Request
     }
 };
 
-inline constexpr int FieldCount = 5;
 // A request line, its line feed included, is never longer: anything longer
 // is no request of ours and is not read on.
 inline constexpr qsizetype MaxRequestSize = 64;

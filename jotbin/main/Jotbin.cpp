@@ -2,17 +2,18 @@
 
 #include "ui_Jotbin1.h"
 
-#include "globals/ClipFile.h"
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
-#include "globals/RecentFiles.h"
-#include "globals/RecoveryFile.h"
+#include "globals/Settings.h"
+#include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
 #include "globals/StartFields.h"
-#include "jotbin/about/About.h"
+#include "jotbin/Scheme.h"
 #include "jotbin/help/ChildWin9.h"
+#include "jotbin/main/ClipFileCommands.h"
+#include "jotbin/main/Favorites.h"
 #include "jotbin/main/Pictures.h"
-#include "jotbin/setconf/SetConf.h"
+#include "jotbin/main/TrayMenu.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -20,8 +21,6 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DockPanel.h"
 #include "widgets/EllipsLabel.h"
-#include "widgets/FontStyle.h"
-#include "widgets/FramePosition.h"
 #include "widgets/GlowButton.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/OfficeStylers.h"
@@ -32,12 +31,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
@@ -45,44 +42,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
-
-TJotbin1 *Jotbin1 = nullptr;
-
 namespace {
 
-const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
-const QString ClipSuffix = QStringLiteral("cpb");
-// Long enough that typing does not write at every key, short enough that a
-// crash a moment later loses nothing.
-constexpr int RecoveryPause = 1500;
-// How much of the title bar stays on a screen, and its height as long as the
-// window manager has not said.
-constexpr int TitleReach = 100;
-constexpr int TitleGuess = 24;
 // The fields' width in the narrowest window.
 constexpr int MinFieldWidth = 100;
-
-// Whether a text shows anything: blanks and control characters alone do not.
-bool holdsText(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return !c.isSpace() && c.category() != QChar::Other_Control;
-    });
-}
-
-// The memo's first line that shows anything.
-QStringView firstLineWithText(QStringView text)
-{
-    while (!text.isEmpty()) {
-        const qsizetype end = text.indexOf(u'\n');
-        const QStringView line = end < 0 ? text : text.left(end);
-        if (holdsText(line))
-            return line;
-        text = end < 0 ? QStringView() : text.mid(end + 1);
-    }
-    return {};
-}
 
 // The caption of a window showing the clipboard file: its name after the
 // last separator.
@@ -102,18 +65,19 @@ int LastCharPos(const QString &text, QChar c)
     return index < 0 ? -1 : int(index) + 1;
 }
 
-TJotbin1::TJotbin1(QWidget *parent)
+TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     : QMainWindow(parent), AdvMenuOfficeStyler1(new AdvMenuOfficeStyler(this)),
       AdvToolBarOfficeStyler1(new AdvToolBarOfficeStyler(this)), m_ui(new Ui::TJotbin1),
-      m_tray(new TrayIcon(this)), m_dockPanel(new DockPanel(this)),
-      m_recoveryTimer(new QTimer(this))
+      m_settings(settings), m_globals(settings.record()), m_fields(fields),
+      m_files(new ClipFileCommands(this, fields, m_globals)), m_tray(new TrayIcon(this)),
+      m_trayMenu(new TrayMenu(m_tray, &fields, this)), m_dockPanel(new DockPanel(this))
 {
     m_ui->setupUi(this);
     // The fields and their labels by their designed names: Edit1, Edit2 and
     // on, then Memo1; Label2 and on in front of them.
-    for (int n = 1; n <= ClipLineFieldCount; ++n)
+    for (int n = 1; n < PasteFields::MemoNumber; ++n)
         m_lineFields << findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
-    for (int n = 2; n <= ClipLineFieldCount + 2; ++n)
+    for (int n = 2; n <= PasteFields::Count + 1; ++n)
         m_fieldLabels << findChild<EllipsLabel *>(QStringLiteral("Label%1").arg(n));
     Q_ASSERT(!m_lineFields.contains(nullptr) && !m_fieldLabels.contains(nullptr));
     m_caption = windowTitle();
@@ -139,24 +103,6 @@ TJotbin1::TJotbin1(QWidget *parent)
     design.setColor(QPalette::Window, ToQColor(TColor(0xFF000005)));
     setPalette(design);
 
-    // What a field holds is bounded as the clipboard files are, so that
-    // whatever the fields hold can be saved and opened again.
-    for (PasteLineEdit *field : findChildren<PasteLineEdit *>()) {
-        field->setMostCharacters(MaxLineFieldLength);
-        connect(field, &PasteLineEdit::textRefused, this, [this] {
-            tellTextRefused(
-                tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
-        });
-    }
-    m_ui->Memo1->setMostCharacters(MaxMemoLength, MaxClipLineLength);
-    connect(m_ui->Memo1, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
-        tellTextRefused(
-            why == MemoEdit::Refusal::Length
-                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
-                : tr("a line of the multi-line field holds at most %1 characters")
-                      .arg(MaxClipLineLength));
-    });
-
     // What was left out of a file of ours (a link someone else put at its
     // name, a folder name a line cannot keep): told once, after whatever is
     // being done now.
@@ -171,6 +117,43 @@ TJotbin1::TJotbin1(QWidget *parent)
     for (QWidget *field : pasteFields())
         field->installEventFilter(this);
 
+    connectCommands();
+    connectFields();
+    connect(&m_settings, &Settings::colorsChanged, this, &TJotbin1::ApplyColors);
+
+    m_ui->PTShellList1->setFileOpener([this](const QString &path) { OpenFavorite(this, path); });
+    m_ui->PTShellList1->setAddressReader(FavoriteAddress);
+
+    connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_trayMenu, &TrayMenu::showRequested, this, &TJotbin1::showFromOutside);
+    connect(m_trayMenu, &TrayMenu::copyRequested, this, &TJotbin1::copyField);
+    connect(m_trayMenu, &TrayMenu::exitRequested, this, &TJotbin1::Exit1Click);
+    // Minimised for want of a tray: saved as a hide would save.
+    connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
+        if (!hidden)
+            FormHide();
+    });
+    // A logout ends the program as Exit does: the options and the typing are kept.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+        storeGeometry();
+        saveOptions();
+        m_fields.saveRecovery();
+        leaveStartup();
+    });
+
+    // A wish to leave start-at-login lasts for the whole run.
+    m_globals.RemoveFromStartup = false;
+}
+
+TJotbin1::~TJotbin1()
+{
+    // The memo's text stays with the fields.
+    m_fields.setMemoHolder(nullptr);
+}
+
+void TJotbin1::connectCommands()
+{
     connect(m_ui->Exit1, &QAction::triggered, this, &TJotbin1::Exit1Click);
     connect(m_ui->Cut1, &QAction::triggered, this, &TJotbin1::Cut1Click);
     connect(m_ui->Copy1, &QAction::triggered, this, &TJotbin1::Copy1Click);
@@ -192,12 +175,13 @@ TJotbin1::TJotbin1(QWidget *parent)
     connect(m_ui->THelpBtn, &QAbstractButton::clicked, this, &TJotbin1::THelpBtnClick);
     connect(m_ui->ToolBar1, &AdvToolBar::optionsRequested, this, &TJotbin1::SetOptions1Click);
     connect(m_ui->ToolBar1, &QToolBar::topLevelChanged, this, &TJotbin1::layoutDockPanel);
-    connect(m_ui->File1, &QMenu::aboutToShow, this, &TJotbin1::fillRecentMenu);
+    connect(m_ui->File1, &QMenu::aboutToShow, this,
+            [this] { m_files->fillRecentMenu(m_ui->OpenRecent1); });
 
     // Ctrl+1 to Ctrl+5 copy a field whole from anywhere in the window, the
     // focus left where it is; in favorites mode, as the clipboard commands,
     // they do nothing. A field does not claim these keys for itself.
-    for (int n = 1; n <= ClipLineFieldCount + 1; ++n) {
+    for (int n = 1; n <= PasteFields::Count; ++n) {
         auto *key =
             new QShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_0 + n)), this);
         connect(key, &QShortcut::activated, this, [this, n] {
@@ -205,39 +189,83 @@ TJotbin1::TJotbin1(QWidget *parent)
                 copyField(n);
         });
     }
-
-    connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
-    connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
-    connect(m_tray->menu(), &QMenu::aboutToShow, this, &TJotbin1::fillTrayMenu);
-    // Minimised for want of a tray: saved as a hide would save.
-    connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
-        if (!hidden)
-            FormHide();
-    });
-    // A logout ends the program as Exit does: the options and the typing are kept.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
-        storeGeometry();
-        saveOptions();
-        saveRecovery();
-        leaveStartup();
-    });
-
-    m_recoveryTimer->setSingleShot(true);
-    m_recoveryTimer->setInterval(RecoveryPause);
-    connect(m_recoveryTimer, &QTimer::timeout, this, [this] { saveRecovery(); });
-    for (QLineEdit *edit : m_lineFields)
-        connect(edit, &QLineEdit::textChanged, m_recoveryTimer, qOverload<>(&QTimer::start));
-    // The lines of a long memo arriving are no typing.
-    connect(m_ui->Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_ui->Memo1->loading())
-            m_recoveryTimer->start();
-    });
-
-    // A wish to leave start-at-login lasts for the whole run.
-    AppGlobals->RemoveFromStartup = false;
 }
 
-TJotbin1::~TJotbin1() = default;
+void TJotbin1::connectFields()
+{
+    // What a field holds is bounded as the clipboard files are, so that
+    // whatever the fields hold can be saved and opened again.
+    for (PasteLineEdit *field : findChildren<PasteLineEdit *>()) {
+        field->setMostCharacters(MaxLineFieldLength);
+        connect(field, &PasteLineEdit::textRefused, this, [this] {
+            tellTextRefused(
+                tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
+        });
+    }
+    MemoEdit *memo = m_ui->Memo1;
+    memo->setMostCharacters(MaxMemoLength, MaxClipLineLength);
+    connect(memo, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
+        tellTextRefused(
+            why == MemoEdit::Refusal::Length
+                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
+                : tr("a line of the multi-line field holds at most %1 characters")
+                      .arg(MaxClipLineLength));
+    });
+
+    // The fields hear of every change of a single-line field, and of typing
+    // in particular; the memo keeps its text and tells of typing alone (the
+    // lines of a long memo arriving are none).
+    for (int n = 1; n <= m_lineFields.size(); ++n) {
+        QLineEdit *edit = m_lineFields.at(n - 1);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, n](const QString &text) { m_fields.setLineText(n, text); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, n](const QString &text) { m_fields.typeLine(n, text); });
+    }
+    const auto memoTyped = [this, memo] {
+        if (!memo->loading())
+            m_fields.typeMemo(memo->document()->isModified());
+    };
+    connect(memo->document(), &QTextDocument::contentsChanged, this, memoTyped);
+    connect(memo->document(), &QTextDocument::modificationChanged, this, memoTyped);
+    m_fields.setMemoHolder(this);
+    showLineTexts();
+
+    connect(&m_fields, &PasteFields::replaced, this, &TJotbin1::showLineTexts);
+    connect(&m_fields, &PasteFields::editedChanged, this, [memo](bool edited) {
+        if (!edited)
+            memo->document()->setModified(false);
+    });
+    connect(&m_fields, &PasteFields::fileNameChanged, this, [this](const QString &fileName) {
+        m_globals.ClipFileName = fileName;
+        if (!fileName.isEmpty())
+            m_caption = fileCaption(fileName);
+        showCaption();
+    });
+    connect(&m_fields, &PasteFields::recoveredChanged, this, &TJotbin1::showCaption);
+    connect(&m_fields, &PasteFields::recoveryFailed, this, &TJotbin1::tellRecoveryFailed);
+}
+
+QString TJotbin1::memoText() const
+{
+    return m_ui->Memo1->wholeText();
+}
+
+void TJotbin1::forEachMemoPiece(const std::function<void(QStringView)> &take) const
+{
+    m_ui->Memo1->forEachPiece(take);
+}
+
+void TJotbin1::showMemo(const QString &text)
+{
+    m_ui->Memo1->setLines(text);
+}
+
+void TJotbin1::showLineTexts()
+{
+    for (int n = 1; n <= m_lineFields.size(); ++n)
+        m_lineFields.at(n - 1)->setText(m_fields.text(n));
+}
 
 void TJotbin1::setPictures(QIcon (*picture)(int))
 {
@@ -309,30 +337,14 @@ void TJotbin1::hideEvent(QHideEvent *event)
 void TJotbin1::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    noteNormalGeometry();
+    m_normalPlace.note();
 }
 
 void TJotbin1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
-    noteNormalGeometry();
-}
-
-void TJotbin1::noteNormalGeometry()
-{
-    // The window manager's news of a maximise may come after the new size:
-    // looked at once the events at hand are through, and a few notes kept.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return;
-        const QRect now(pos(), size());
-        if (m_normalGeometries.isEmpty() || m_normalGeometries.constLast() != now) {
-            m_normalGeometries << now;
-            if (m_normalGeometries.size() > 4)
-                m_normalGeometries.removeFirst();
-        }
-    });
+    m_normalPlace.note();
 }
 
 void TJotbin1::closeEvent(QCloseEvent *event)
@@ -387,7 +399,7 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] {
             setPictures(ThemePicture);
             // Now framed: the title bar's true size is known.
-            keepOnScreen();
+            KeepTitleOnScreen(this);
         });
         return false;
     }
@@ -413,11 +425,11 @@ void TJotbin1::FormShow()
     // The built-in size where the window stands: also a plain resize, before
     // the window is on screen, would let the frame slip by its title bar.
     PlaceWindow(this, pos(), QSize(483, 340));
-    AppGlobals->UseStartup = false;
-    AppGlobals->HelpLeft = width() + 60;
-    AppGlobals->HelpTop = 10;
-    AppGlobals->HelpHeight = 350;
-    AppGlobals->HelpWidth = 450;
+    m_globals.UseStartup = false;
+    m_globals.HelpLeft = width() + 60;
+    m_globals.HelpTop = 10;
+    m_globals.HelpHeight = 350;
+    m_globals.HelpWidth = 450;
     FavoritesMode = false;
 
     try {
@@ -434,12 +446,13 @@ void TJotbin1::FormShow()
         return;
     }
     m_optionsUnread = false;
+    m_fields.setDataDir(m_globals.DataDir);
 
     const bool optionsRead = LoadOptions(FormLeft, FormTop, FormHeight, FormWidth);
     if (optionsRead) {
         // Left and Top are the frame's, as storeGeometry reads them.
         PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
-        keepOnScreen();
+        KeepTitleOnScreen(this);
     } else {
         keepDamagedSettings(OptionsFileName);
     }
@@ -456,26 +469,25 @@ void TJotbin1::FormShow()
     // of the file opened last, at the first show. Coming back from the tray
     // must not throw away what was typed since the file was last opened or
     // saved.
-    const bool reopen = optionsRead && (!m_shownBefore || !fieldsModified());
+    const QString &opened = m_globals.ClipFileName;
+    const bool reopen = optionsRead && (!m_shownBefore || !m_fields.isEdited());
     // Back from the tray with the fields as the file opened last gave them,
     // and the file as it was: reading and laying it out again changes nothing.
-    if (reopen && m_shownBefore && !m_shownStamp.isEmpty() &&
-        m_shownFile == AppGlobals->ClipFileName &&
-        Platform::fileStamp(m_shownFile) == m_shownStamp)
+    if (reopen && m_shownBefore && m_fields.showsFileAsItIs(opened))
         return;
     // Taken before the file is read: a change while it is read shows next time.
-    const QByteArray stamp = reopen ? Platform::fileStamp(AppGlobals->ClipFileName) : QByteArray();
-    const StartFields start = ReadStartFields(AppGlobals->DataDir, !m_recoveryChecked,
-                                              reopen ? AppGlobals->ClipFileName : QString());
+    const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
+    const StartFields start =
+        ReadStartFields(m_globals.DataDir, !m_recoveryChecked, reopen ? opened : QString());
     m_recoveryChecked = true;
     if (start.recoveryDamaged)
         keepDamagedRecovery();
-    if (start.source == StartFields::Source::Recovery)
-        restoreRecovery(start);
-    else if (start.source == StartFields::Source::ClipFile)
-        applyClipFile(start.clipFileName, start.content, stamp);
-    else if (reopen)
-        tellRefused(AppGlobals->ClipFileName, start.error, false);
+    if (start.source != StartFields::Source::None) {
+        m_fields.showStart(start, stamp);
+        m_globals.ClipFileName = m_fields.fileName();
+    } else if (reopen) {
+        m_files->tellRefused(opened, start.error, false);
+    }
     m_shownBefore = true;
 }
 
@@ -499,7 +511,7 @@ void TJotbin1::tellTextRefused(const QString &limit)
 
 void TJotbin1::keepDamagedSettings(const QString &fileName)
 {
-    const QString path = AppGlobals->DataDir + Platform::pathSeparator() + fileName;
+    const QString path = m_globals.DataDir + Platform::pathSeparator() + fileName;
     if (!SettingsFilePresent(path))
         return;
     const QString kept = KeepDamagedFile(path);
@@ -530,10 +542,22 @@ void TJotbin1::warnLater(const QString &text)
         Qt::QueuedConnection);
 }
 
+void TJotbin1::tellRecoveryFailed(const QString &path, const QString &error)
+{
+    // Told beside the window, where typing goes on; not while the program
+    // ends, which tells of it on its own.
+    if (m_closing)
+        return;
+    Dialogs::showNotice(this, QMessageBox::Warning, QApplication::applicationName(),
+                        tr("Jotbin could not keep the typing not yet saved in \"%1\" (%2). "
+                           "Save it to a clipboard file, or it is lost when Jotbin ends.")
+                            .arg(path, error));
+}
+
 void TJotbin1::keepDamagedRecovery()
 {
     // The typing in it may still be read by hand: kept aside, never deleted.
-    const QString path = recoveryPath();
+    const QString path = m_fields.recoveryPath();
     const QString kept = KeepDamagedFile(path);
     const QString text =
         kept.isEmpty()
@@ -551,7 +575,7 @@ void TJotbin1::EndSession()
     m_closing = true;
     storeGeometry();
     saveOptions();
-    saveRecovery();
+    m_fields.saveRecovery();
     leaveStartup();
 }
 
@@ -560,12 +584,12 @@ void TJotbin1::leaveStartup()
     // Start at login was switched off and the session ends without Exit,
     // which would start the remover: the entry goes now, or the next login
     // starts Jotbin all the same.
-    if (!AppGlobals->RemoveFromStartup)
+    if (!m_globals.RemoveFromStartup)
         return;
-    const QString folder = AppGlobals->StartupDir.trimmed().isEmpty() ? Platform::startupDir()
-                                                                      : AppGlobals->StartupDir;
+    const QString folder = m_globals.StartupDir.trimmed().isEmpty() ? Platform::startupDir()
+                                                                      : m_globals.StartupDir;
     if (Platform::removeStartupEntry(folder, nullptr))
-        AppGlobals->RemoveFromStartup = false;
+        m_globals.RemoveFromStartup = false;
 }
 
 void TJotbin1::FormResize()
@@ -595,13 +619,13 @@ void TJotbin1::FormClose()
     storeGeometry();
     saveOptions();
     QString error;
-    if (!saveRecovery(&error)) {
+    if (!m_fields.saveRecovery(&error)) {
         Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
                              tr("Jotbin could not keep the typing not yet saved in \"%1\" (%2). It "
                                 "is lost now that Jotbin ends.")
-                                 .arg(recoveryPath(), error));
+                                 .arg(m_fields.recoveryPath(), error));
     }
-    if (AppGlobals->RemoveFromStartup)
+    if (m_globals.RemoveFromStartup)
         startRemover();
 }
 
@@ -610,16 +634,16 @@ void TJotbin1::startRemover()
     const QChar separator = Platform::pathSeparator();
     // Beside the data; beside this program; in the program folder that holds
     // the help pages (an installed program's data folder is elsewhere).
-    QStringList folders{AppGlobals->DataDir, QFileInfo(m_executablePath).absolutePath()};
-    QString help = AppGlobals->HelpDir;
+    QStringList folders{m_globals.DataDir, QFileInfo(m_executablePath).absolutePath()};
+    QString help = m_globals.HelpDir;
     if (help.endsWith(separator))
         help.chop(1);
     if (!help.isEmpty())
         folders << QFileInfo(help).absolutePath();
-    const QString copy = AppGlobals->StartupDir + separator + Platform::executableFileName();
+    const QString copy = m_globals.StartupDir + separator + Platform::executableFileName();
     if (Platform::startRemover(folders, copy))
         return;
-    const QString entry = AppGlobals->StartupDir + separator + Platform::startupEntryFileName();
+    const QString entry = m_globals.StartupDir + separator + Platform::startupEntryFileName();
     Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
                          tr("Jotbin could not start %1, the program that removes it from "
                             "start-up. Delete \"%2\" to stop Jotbin starting at login.")
@@ -720,253 +744,27 @@ void TJotbin1::Paste1Click()
 
 void TJotbin1::LoadClipFile(const QString &fileName)
 {
-    // Read whole before anything changes: a file that cannot be read leaves
-    // the fields as they are.
-    const QByteArray stamp = Platform::fileStamp(fileName);
-    if (const std::optional<ClipFileContent> content = readClipFile(fileName, false))
-        applyClipFile(fileName, *content, stamp);
-}
-
-std::optional<ClipFileContent> TJotbin1::readClipFile(const QString &fileName, bool tellUnreadable)
-{
-    ClipFileError error = ClipFileError::None;
-    std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
-    if (!content)
-        tellRefused(fileName, error, tellUnreadable);
-    return content;
-}
-
-void TJotbin1::tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable)
-{
-    QString text;
-    if (error == ClipFileError::TooLarge) {
-        text = tr("\"%1\" holds more than %2 characters in its multi-line field, the most "
-                  "Jotbin holds. It was not opened.")
-                   .arg(fileName)
-                   .arg(MaxMemoLength);
-    } else if (error == ClipFileError::FieldTooLong) {
-        text = tr("\"%1\" holds a single-line field longer than %2 characters, the longest "
-                  "Jotbin holds. It was not opened.")
-                   .arg(fileName)
-                   .arg(MaxLineFieldLength);
-    } else if (error == ClipFileError::LineTooLong) {
-        text = tr("\"%1\" holds a line longer than %2 characters, the longest Jotbin shows. It "
-                  "was not opened.")
-                   .arg(fileName)
-                   .arg(MaxClipLineLength);
-    } else if (tellUnreadable) {
-        const QFileInfo info(fileName);
-        const QString reason = !info.exists()   ? tr("there is no such file")
-                               : info.isDir()   ? tr("it is a folder")
-                               : !info.isFile() ? tr("it is not a plain file")
-                                                : tr("it could not be read");
-        text = tr("Jotbin could not open \"%1\": %2.").arg(fileName, reason);
-    }
-    // The file opened last, refused again at every trip to the tray, is told
-    // of once.
-    if (!text.isEmpty() && (tellUnreadable || m_refusedFile != fileName)) {
-        if (!tellUnreadable)
-            m_refusedFile = fileName;
-        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
-    }
-}
-
-void TJotbin1::showContent(const ClipFileContent &content)
-{
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        m_lineFields[i]->setText(content.fields[i]);
-    m_ui->Memo1->setLines(content.memoText);
-}
-
-void TJotbin1::applyClipFile(const QString &fileName, const ClipFileContent &content,
-                             const QByteArray &stamp)
-{
-    showContent(content);
-    m_shownFile = fileName;
-    m_shownStamp = stamp;
-    markFieldsSaved();
-    dropRecovery();
-    AppGlobals->ClipFileName = fileName;
-    m_recovered = false;
-    m_caption = fileCaption(fileName);
-    showCaption();
-}
-
-void TJotbin1::showCaption()
-{
-    setWindowTitle(m_recovered ? m_caption + QStringLiteral(" *") : m_caption);
-}
-
-void TJotbin1::openClipFile(const QString &fileName)
-{
-    const QByteArray stamp = Platform::fileStamp(fileName);
-    const std::optional<ClipFileContent> content = readClipFile(fileName, true);
-    if (!content)
-        return;
-    if (fieldsModified() && !keepUnsavedTyping())
-        return;
-    applyClipFile(fileName, *content, stamp);
-    rememberRecentFile(fileName);
-}
-
-bool TJotbin1::keepUnsavedTyping()
-{
-    // A name of its own in the clipboard folder, never over another file.
-    QString folder = AppGlobals->ClipDir;
-    if (folder.trimmed().isEmpty())
-        folder = AppGlobals->DataDir + Platform::pathSeparator() + ClipFolderName;
-    const QString stem = folder + Platform::pathSeparator() + QStringLiteral("Unsaved ") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
-    QString path = stem + QStringLiteral(".cpb");
-    for (int n = 2; SettingsFilePresent(path); ++n)
-        path = stem + QStringLiteral(" (%1).cpb").arg(n);
-    QString error;
-    // A name of ours, not the user's: no link but the user's own is followed.
-    if (writeClipFile(path, &error, Platform::LinkRule::OwnLink)) {
-        Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
-                             tr("The typing not yet saved is kept in \"%1\".").arg(path));
-        return true;
-    }
-    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("The file was not opened: the typing not yet saved could not be kept "
-                            "in \"%1\": %2")
-                             .arg(path, error));
-    return false;
-}
-
-ClipFileContent TJotbin1::currentContent() const
-{
-    // The memo's text as it is, even while its lines are still arriving.
-    ClipFileContent content;
-    content.fields = lineFieldTexts();
-    content.memoText = m_ui->Memo1->wholeText();
-    return content;
-}
-
-std::array<QString, ClipLineFieldCount> TJotbin1::lineFieldTexts() const
-{
-    std::array<QString, ClipLineFieldCount> fields;
-    for (qsizetype i = 0; i < m_lineFields.size(); ++i)
-        fields[i] = m_lineFields[i]->text();
-    return fields;
-}
-
-void TJotbin1::writeMemo(MemoFileWriter &writer) const
-{
-    // Line by line from the memo, never the whole text at once.
-    m_ui->Memo1->writeText(writer);
-}
-
-bool TJotbin1::writeClipFile(const QString &path, QString *errorString,
-                             Platform::LinkRule links) const
-{
-    return WriteClipFile(
-        path, lineFieldTexts(), [this](MemoFileWriter &writer) { writeMemo(writer); },
-        errorString, links);
-}
-
-QString TJotbin1::recoveryPath() const
-{
-    return RecoveryFilePath(AppGlobals->DataDir);
-}
-
-bool TJotbin1::saveRecovery(QString *errorString)
-{
-    m_recoveryTimer->stop();
-    if (!fieldsModified() || !QFileInfo(AppGlobals->DataDir).isDir())
-        return true;
-    RecoveryContent content;
-    static_cast<ClipFileContent &>(content) = currentContent();
-    content.clipFileName = AppGlobals->ClipFileName;
-    // A failure keeps the last good copy; the next pause tries again.
-    QString error;
-    if (WriteRecoveryFile(recoveryPath(), content, &error)) {
-        m_recoveryFailureTold = false;
-        return true;
-    }
-    if (errorString)
-        *errorString = error;
-    // Told once, beside the window, until a write works again.
-    if (!m_recoveryFailureTold && !m_closing) {
-        m_recoveryFailureTold = true;
-        Dialogs::showNotice(this, QMessageBox::Warning, QApplication::applicationName(),
-                            tr("Jotbin could not keep the typing not yet saved in \"%1\" (%2). "
-                               "Save it to a clipboard file, or it is lost when Jotbin ends.")
-                                .arg(recoveryPath(), error));
-    }
-    return false;
-}
-
-void TJotbin1::dropRecovery()
-{
-    m_recoveryTimer->stop();
-    if (!AppGlobals->DataDir.isEmpty())
-        QFile::remove(recoveryPath());
-}
-
-void TJotbin1::restoreRecovery(const StartFields &start)
-{
-    showContent(start.content);
-    m_shownStamp.clear();
-    // Still unsaved: kept again at exit, and a trip to the tray keeps it.
-    for (QLineEdit *field : m_lineFields)
-        field->setModified(true);
-    m_ui->Memo1->document()->setModified(true);
-    m_recoveryTimer->stop();
-    const QString &fileName = start.clipFileName;
-    AppGlobals->ClipFileName = fileName;
-    if (!fileName.isEmpty())
-        m_caption = fileCaption(fileName);
-    m_recovered = true;
-    showCaption();
+    m_files->load(fileName);
 }
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
-    QString error;
-    if (!::SaveClipFile(
-            fileName, lineFieldTexts(), [this](MemoFileWriter &writer) { writeMemo(writer); },
-            AppGlobals->DataDir, &error)) {
-        Dialogs::showMessage(
-            this, QMessageBox::Warning, QApplication::applicationName(),
-            tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
-        return false;
-    }
-    markFieldsSaved();
-    // The fields are now what was saved, which a trip to the tray replaces
-    // with the file opened last.
-    m_shownStamp.clear();
-    dropRecovery();
-    if (m_recovered) {
-        m_recovered = false;
-        showCaption();
-    }
-    return true;
+    return m_files->save(fileName);
+}
+
+void TJotbin1::showCaption()
+{
+    setWindowTitle(m_fields.isRecovered() ? m_caption + QStringLiteral(" *") : m_caption);
 }
 
 void TJotbin1::TOpenBtnClick()
 {
-    Dialogs::FileRequest request;
-    request.title = tr("Open");
-    request.folder = AppGlobals->ClipDir;
-    request.filter = ClipFilter;
-    request.defaultSuffix = ClipSuffix;
-    if (const std::optional<QString> file = Dialogs::askForFile(this, request))
-        openClipFile(*file);
+    m_files->open();
 }
 
 void TJotbin1::TSaveBtnClick()
 {
-    Dialogs::FileRequest request;
-    request.save = true;
-    request.title = tr("Save As");
-    request.folder = AppGlobals->ClipDir;
-    request.filter = ClipFilter;
-    request.defaultSuffix = ClipSuffix;
-    if (const std::optional<QString> file = Dialogs::askForFile(this, request)) {
-        if (SaveClipFile(*file))
-            rememberRecentFile(*file);
-    }
+    m_files->saveAs();
 }
 
 void TJotbin1::mnuToggle1Click()
@@ -1001,12 +799,8 @@ void TJotbin1::SetUpFavoritesFolder()
 
 void TJotbin1::ApplyColors()
 {
-    const TGlobals &g = *AppGlobals;
-
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, ToQColor(g.MainColor));
-    windowPalette.setColor(QPalette::WindowText, ToQColor(g.MainTextColor));
-    setPalette(windowPalette);
+    const TGlobals &g = m_globals;
+    ApplySchemeToWindow(this, g);
 
     AdvMenuOfficeStyler *menu = AdvMenuOfficeStyler1;
     menu->Background.Color = g.ToolbarColor;
@@ -1043,26 +837,14 @@ void TJotbin1::ApplyColors()
     listPalette.setColor(QPalette::Text, ToQColor(g.ListTextColor));
     m_ui->PTShellList1->setPalette(listPalette);
 
-    for (EllipsLabel *label : allLabels()) {
-        label->setFontColor(g.MainTextColor);
+    ApplySchemeToLabels(allLabels(), g);
+    for (EllipsLabel *label : allLabels())
         label->setTransparent(true);
-    }
-
-    for (GlowButton *button : {m_ui->TTpggleBtn, m_ui->TUpBtn, m_ui->TOpenBtn, m_ui->TSaveBtn,
-                               m_ui->TCutBtn, m_ui->TCopyBtn, m_ui->TPasteBtn, m_ui->THelpBtn}) {
-        Appearance appearance = button->appearance();
-        appearance.Color = g.ButtonColor;
-        appearance.ColorTo = g.ButtonColorTo;
-        appearance.ColorMirror = g.ButtonColor;
-        appearance.ColorMirrorTo = g.ButtonColorTo;
-        button->setAppearance(appearance);
-        button->setFontColor(g.ButtonTextColor);
-    }
-
-    // Bold alone, or no style at all; the picture buttons and the menus keep
-    // their type.
-    for (QWidget *widget : boldTargets())
-        SetBoldOnly(widget, g.BoldText);
+    ApplySchemeToButtons({m_ui->TTpggleBtn, m_ui->TUpBtn, m_ui->TOpenBtn, m_ui->TSaveBtn,
+                          m_ui->TCutBtn, m_ui->TCopyBtn, m_ui->TPasteBtn, m_ui->THelpBtn},
+                         g, ButtonMirror::Same);
+    // The picture buttons and the menus keep their type.
+    ApplyBoldSetting(boldTargets(), g);
     updateMinimumSize();
 }
 
@@ -1078,21 +860,9 @@ QList<QWidget *> TJotbin1::pasteFields() const
     return fields;
 }
 
-QString TJotbin1::fieldText(int number) const
+PasteFields::Copied TJotbin1::copyField(int number)
 {
-    if (number >= 1 && number <= m_lineFields.size())
-        return m_lineFields.at(number - 1)->text();
-    if (number == m_lineFields.size() + 1)
-        return m_ui->Memo1->wholeText();
-    return {};
-}
-
-TJotbin1::Copied TJotbin1::copyField(int number)
-{
-    const QString text = fieldText(number);
-    if (text.isEmpty())
-        return Copied::Empty;
-    return Platform::setClipboardText(text) ? Copied::Yes : Copied::Refused;
+    return m_fields.copyField(number, Platform::setClipboardText);
 }
 
 void TJotbin1::showFromOutside()
@@ -1128,94 +898,6 @@ bool TJotbin1::bringDialogForward()
     return true;
 }
 
-void TJotbin1::fillTrayMenu()
-{
-    QMenu *menu = m_tray->menu();
-    menu->clear();
-    connect(menu->addAction(tr("Show Jotbin")), &QAction::triggered, this,
-            &TJotbin1::showFromOutside);
-    menu->addSeparator();
-    bool anyText = false;
-    for (int n = 1; n <= ClipLineFieldCount + 1; ++n) {
-        const QString text = fieldText(n);
-        const QStringView shown = n > ClipLineFieldCount ? firstLineWithText(text) : text;
-        if (!holdsText(shown))
-            continue;
-        anyText = true;
-        connect(menu->addAction(TrayMenuLabel(n, shown)), &QAction::triggered, this,
-                [this, n] { copyField(n); });
-    }
-    if (!anyText)
-        menu->addAction(tr("(all fields empty)"))->setEnabled(false);
-    menu->addSeparator();
-    // Nothing ends the window under one of its dialogs.
-    QAction *exit = menu->addAction(tr("Exit"));
-    exit->setEnabled(!m_tray->blockingDialog());
-    connect(exit, &QAction::triggered, this, [this] {
-        if (!m_tray->blockingDialog())
-            Exit1Click();
-    });
-}
-
-QString TJotbin1::recentFilesPath() const
-{
-    return AppGlobals->DataDir + Platform::pathSeparator() + RecentFilesFileName;
-}
-
-void TJotbin1::fillRecentMenu()
-{
-    QMenu *menu = m_ui->OpenRecent1;
-    menu->clear();
-    const QStringList files =
-        AppGlobals->DataDir.isEmpty() ? QStringList() : ReadRecentFiles(recentFilesPath());
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString &file = files.at(i);
-        const QString path = QDir::toNativeSeparators(file);
-        QString shown = menu->fontMetrics().elidedText(path, Qt::ElideMiddle, 400);
-        shown.replace(u'&', QStringLiteral("&&"));
-        QAction *item =
-            menu->addAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), shown));
-        item->setToolTip(path);
-        connect(item, &QAction::triggered, this, [this, file] { openRecentFile(file); });
-    }
-    menu->menuAction()->setEnabled(!files.isEmpty());
-}
-
-void TJotbin1::openRecentFile(const QString &fileName)
-{
-    if (!QFileInfo::exists(fileName)) {
-        forgetRecentFile(fileName);
-        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                             tr("\"%1\" is no longer there. It is taken off the recent files.")
-                                 .arg(QDir::toNativeSeparators(fileName)));
-        return;
-    }
-    openClipFile(fileName);
-}
-
-void TJotbin1::rememberRecentFile(const QString &fileName)
-{
-    changeRecentFiles(WithRecentFile, QFileInfo(fileName).absoluteFilePath());
-}
-
-void TJotbin1::forgetRecentFile(const QString &fileName)
-{
-    changeRecentFiles(WithoutRecentFile, fileName);
-}
-
-void TJotbin1::changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
-                                 const QString &fileName)
-{
-    // A data folder that failed gets nothing written; a list that cannot be
-    // written keeps what it held.
-    if (!QFileInfo(AppGlobals->DataDir).isDir())
-        return;
-    const QStringList before = ReadRecentFiles(recentFilesPath());
-    const QStringList after = change(before, fileName);
-    if (after != before)
-        WriteRecentFiles(recentFilesPath(), after);
-}
-
 QList<EllipsLabel *> TJotbin1::allLabels() const
 {
     return QList<EllipsLabel *>{m_ui->Label1} + m_fieldLabels;
@@ -1234,57 +916,33 @@ QList<QWidget *> TJotbin1::boldTargets() const
 
 void TJotbin1::SetColors1Click()
 {
-    showSettings();
+    emit settingsRequested();
 }
 
 void TJotbin1::SetOptions1Click()
 {
-    showSettings();
-}
-
-void TJotbin1::showSettings()
-{
-    if (!SetConf1 && m_makeSettings)
-        m_makeSettings();
-    if (SetConf1)
-        SetConf1->exec();
+    emit settingsRequested();
 }
 
 void TJotbin1::AboutJotbin1Click()
 {
-    if (!About1 && m_makeAbout)
-        m_makeAbout();
-    if (About1) {
-        About1->show();
-        About1->raise();
-    }
+    emit aboutRequested();
 }
 
 void TJotbin1::THelpBtnClick()
 {
-    ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("getting_started_with_jotbin.htm"));
+    ShowHelpPage(m_globals.HelpDir + QStringLiteral("getting_started_with_jotbin.htm"));
 }
 
 void TJotbin1::HelpwithJotbin1Click()
 {
-    ShowHelpPage(AppGlobals->HelpDir + QStringLiteral("index.htm"));
-}
-
-void TJotbin1::listenTo(TSetConf1 *settings)
-{
-    connect(settings, &TSetConf1::colorsApplied, this, &TJotbin1::ApplyColors);
-    connect(settings, &TSetConf1::helpRequested, this, &TJotbin1::ShowHelpPage);
-}
-
-void TJotbin1::listenTo(TAbout1 *about)
-{
-    connect(about, &TAbout1::helpRequested, this, &TJotbin1::ShowHelpPage);
+    ShowHelpPage(m_globals.HelpDir + QStringLiteral("index.htm"));
 }
 
 void TJotbin1::ShowHelpPage(const QString &page)
 {
-    AppGlobals->HelpPage = page;
-    QWidget *viewer = AppGlobals->HelpOpen ? OpenHelpViewer() : nullptr;
+    m_globals.HelpPage = page;
+    QWidget *viewer = m_globals.HelpOpen ? OpenHelpViewer() : nullptr;
     if (viewer) {
         viewer->show();
         viewer->raise();
@@ -1294,67 +952,14 @@ void TJotbin1::ShowHelpPage(const QString &page)
     }
 }
 
-bool TJotbin1::fieldsModified() const
-{
-    return m_ui->Memo1->document()->isModified() ||
-           std::any_of(m_lineFields.begin(), m_lineFields.end(),
-                       [](const QLineEdit *field) { return field->isModified(); });
-}
-
-void TJotbin1::markFieldsSaved()
-{
-    for (QLineEdit *edit : m_lineFields)
-        edit->setModified(false);
-    m_ui->Memo1->document()->setModified(false);
-}
-
 void TJotbin1::storeGeometry()
 {
     // A maximised window keeps the place it comes back to when restored.
-    QRect geometry(pos(), size());
-    // A note taken while the window manager's news of a maximise or a
-    // restore was still on its way can hold the maximised size: passed over.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        for (auto note = m_normalGeometries.crbegin(); note != m_normalGeometries.crend(); ++note) {
-            if (note->size() != size()) {
-                geometry = *note;
-                break;
-            }
-        }
-    }
-    FormHeight = geometry.height();
-    FormWidth = geometry.width();
-    FormLeft = geometry.x();
-    FormTop = geometry.y();
-}
-
-void TJotbin1::keepOnScreen()
-{
-    // The title bar stays within reach, on a screen that shrank or is gone:
-    // its middle (TitleReach pixels of it, all of it when narrower) on one
-    // screen. The window moves by the least that does it; one that is within
-    // reach stays exactly where it is.
-    const QRect frame(pos(), frameGeometry().size());
-    // Before the window manager has framed the window its title bar's height
-    // is not known yet.
-    const int titleHeight = qMax(geometry().top() - frameGeometry().top(), TitleGuess);
-    const int reach = qMin(TitleReach, frame.width());
-    const QRect title(frame.left() + (frame.width() - reach) / 2, frame.top(), reach, titleHeight);
-    const auto shift = [](int from, int to, int low, int high) {
-        return from < low ? low - from : to > high ? high - to : 0;
-    };
-    std::optional<QPoint> least;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        if (area.width() < title.width() || area.height() < title.height())
-            continue;
-        const QPoint move(shift(title.left(), title.right(), area.left(), area.right()),
-                          shift(title.top(), title.bottom(), area.top(), area.bottom()));
-        if (!least || move.manhattanLength() < least->manhattanLength())
-            least = move;
-    }
-    if (least && !least->isNull())
-        PlaceWindow(this, pos() + *least, size());
+    const QRect place = m_normalPlace.place();
+    FormHeight = place.height();
+    FormWidth = place.width();
+    FormLeft = place.x();
+    FormTop = place.y();
 }
 
 void TJotbin1::layoutDockPanel()

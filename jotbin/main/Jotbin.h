@@ -1,38 +1,35 @@
 #pragma once
 
-#include "globals/ClipFile.h"
+#include "globals/PasteFields.h"
+#include "widgets/FramePosition.h"
 
-#include <QIcon>
 #include <QMainWindow>
 #include <QScopedPointer>
 
-#include <functional>
-#include <optional>
-
 class AdvMenuOfficeStyler;
 class AdvToolBarOfficeStyler;
+class ClipFileCommands;
 class DockPanel;
-class TAbout1;
-class TSetConf1;
 class EllipsLabel;
 class QLineEdit;
+class Settings;
+class TGlobals;
 class TrayIcon;
-class QPlainTextEdit;
-class QTimer;
-struct StartFields;
+class TrayMenu;
 
 namespace Ui {
 class TJotbin1;
 }
 
-// The main window: five paste fields, the clipboard commands, clipboard files
-// and life in the system tray.
-class TJotbin1 : public QMainWindow
+// The main window, a view of the paste fields: five fields, the clipboard
+// commands, clipboard files, the favourites list and life in the system tray.
+class TJotbin1 : public QMainWindow, private MemoHolder
 {
     Q_OBJECT
 
 public:
-    explicit TJotbin1(QWidget *parent = nullptr);
+    // The settings and the fields outlive the window.
+    TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent = nullptr);
     ~TJotbin1() override;
 
     // The window's geometry as last saved or read.
@@ -44,16 +41,6 @@ public:
 
     void ApplyColors();
     void ShowHelpPage(const QString &page);
-    // Makes the settings dialog and the About window (SetConf1, About1) when
-    // they are first asked for, rather than at start, where nobody sees them.
-    void setWindowMakers(std::function<void()> settings, std::function<void()> about)
-    {
-        m_makeSettings = std::move(settings);
-        m_makeAbout = std::move(about);
-    }
-    // The settings dialog's and the About window's requests reach this window.
-    void listenTo(TSetConf1 *settings);
-    void listenTo(TAbout1 *about);
     void LoadClipFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
     bool SaveClipFile(const QString &fileName);
@@ -71,13 +58,9 @@ public:
     const QList<QLineEdit *> &lineFields() const { return m_lineFields; }
     QList<QWidget *> pasteFields() const;
     const QList<EllipsLabel *> &fieldLabels() const { return m_fieldLabels; }
-    // Paste field number (1 to 5, the memo last) as a whole, its lines joined
-    // by line feeds; empty for any other number.
-    QString fieldText(int number) const;
     // Puts paste field number whole on the clipboard, leaving the window and
     // the focus as they are. An empty field leaves the clipboard as it was.
-    enum class Copied { Yes, Empty, Refused };
-    Copied copyField(int number);
+    PasteFields::Copied copyField(int number);
     // Asked from outside (another start of the program, the tray's menu):
     // show the window, or toggle it between shown and hidden to the tray.
     // While a dialog of the window is open, both only bring that dialog
@@ -109,6 +92,11 @@ public:
     void THelpBtnClick();
     void HelpwithJotbin1Click();
 
+signals:
+    // The settings dialog and the About window, which the program makes.
+    void settingsRequested();
+    void aboutRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -119,111 +107,68 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The memo keeps its own text for the fields.
+    QString memoText() const override;
+    void forEachMemoPiece(const std::function<void(QStringView)> &take) const override;
+    void showMemo(const QString &text) override;
+
+    void connectCommands();
+    void connectFields();
     QWidget *focusedField() const;
     // Brings forward the dialog that keeps input from the window: false when
     // none is open.
     bool bringDialogForward();
-    void fillTrayMenu();
-    void fillRecentMenu();
-    void openRecentFile(const QString &fileName);
-    QString recentFilesPath() const;
-    void rememberRecentFile(const QString &fileName);
-    void forgetRecentFile(const QString &fileName);
-    // The recent list as change makes it with the file, written when it differs.
-    void changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
-                           const QString &fileName);
     // The memo and the toolbar must never be squeezed out of sight.
     void updateMinimumSize();
-    // Reads a clipboard file whole, telling the user why one is refused; a
-    // file that cannot be read is told of only when asked (an Open, not the
-    // quiet reopening of the file opened last).
-    std::optional<ClipFileContent> readClipFile(const QString &fileName, bool tellUnreadable);
-    void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
-    void showContent(const ClipFileContent &content);
-    // Shows the file's content as read when the file had the stamp given.
-    void applyClipFile(const QString &fileName, const ClipFileContent &content,
-                       const QByteArray &stamp);
-    // Open, keeping unsaved typing in a file of its own first.
-    void openClipFile(const QString &fileName);
-    bool keepUnsavedTyping();
-    std::array<QString, ClipLineFieldCount> lineFieldTexts() const;
-    void writeMemo(MemoFileWriter &writer) const;
-    ClipFileContent currentContent() const;
-    // Writes the fields to a clipboard file, the memo from its own text.
+    void showLineTexts();
+    void showCaption();
     // A paste, a drop or typing passed the limit told of; nothing changed.
     void tellTextRefused(const QString &limit);
-    bool writeClipFile(const QString &path, QString *errorString,
-                       Platform::LinkRule links = Platform::LinkRule::Follow) const;
-    QString recoveryPath() const;
-    // Keeps the typing not yet saved in the recovery file; false, with the
-    // reason, when it could not be written.
-    bool saveRecovery(QString *errorString = nullptr);
+    void tellRecoveryFailed(const QString &path, const QString &error);
     void keepDamagedRecovery();
     // A warning shown once what is being done now is done.
     void warnLater(const QString &text);
-    void dropRecovery();
-    void restoreRecovery(const StartFields &start);
-    void showCaption();
     void saveOptions();
     void keepDamagedSettings(const QString &fileName);
     void leaveStartup();
-    void showSettings();
+    void startRemover();
     // Copies the memo's selection, or the whole memo when none: true then.
     bool copyMemo();
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
-    bool fieldsModified() const;
-    void markFieldsSaved();
     void storeGeometry();
     void setPictures(QIcon (*picture)(int));
-    void startRemover();
     void applyFieldColors();
-    void keepOnScreen();
-    void noteNormalGeometry();
     void layoutDockPanel();
     // The heading label and the field labels.
     QList<EllipsLabel *> allLabels() const;
 
     QScopedPointer<Ui::TJotbin1> m_ui;
+    Settings &m_settings;
+    TGlobals &m_globals;
+    PasteFields &m_fields;
+    ClipFileCommands *m_files;
     TrayIcon *m_tray;
+    TrayMenu *m_trayMenu;
     DockPanel *m_dockPanel;
     QString m_executablePath;
-    std::function<void()> m_makeSettings;
-    std::function<void()> m_makeAbout;
     QList<QLineEdit *> m_lineFields;
     QList<EllipsLabel *> m_fieldLabels;
-    // Unsaved typing goes to the recovery file once the typing pauses.
-    QTimer *m_recoveryTimer;
     bool m_recoveryChecked = false;
-    bool m_recoveryFailureTold = false;
-    // The fields came back from the recovery file and were not saved since.
-    bool m_recovered = false;
     QString m_caption;
     // Options.ini was not read this time (the data folder failed): it may
     // hold the user's settings, so nothing writes over it.
     bool m_optionsUnread = false;
-    // A file too big to open is told of once, not at every trip to the tray.
-    QString m_refusedFile;
-    // The file the fields show as read, unedited since, and its stamp then:
-    // while the file keeps that stamp, reading it again gives the same fields.
-    QString m_shownFile;
-    QByteArray m_shownStamp;
     bool m_shownBefore = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
     int m_togglePicture = 10;
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
-    // The frame's corner and the client area's size the last times the window
-    // was neither maximised nor full screen, the latest last: what is saved
-    // while it is.
-    QList<QRect> m_normalGeometries;
+    NormalPlace m_normalPlace{this};
     // A floating toolbar hidden with the window, shown again with it.
     bool m_toolBarHidden = false;
 };
 
 // The 1-based position of the last c in text, or -1 when there is none.
 int LastCharPos(const QString &text, QChar c);
-
-// The one main window of the program.
-extern TJotbin1 *Jotbin1;

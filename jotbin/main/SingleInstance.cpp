@@ -1,5 +1,6 @@
 #include "jotbin/main/SingleInstance.h"
 
+#include "globals/PasteFields.h"
 #include "platform/LocalSocket.h"
 #include "platform/ProcessLock.h"
 
@@ -153,18 +154,22 @@ QByteArray SingleInstance::answer(QByteArrayView line)
     case Channel::Command::Toggle:
         emit toggleRequested();
         break;
-    case Channel::Command::Copy: {
-        if (!m_fieldCopier)
+    case Channel::Command::Copy:
+        if (!m_fields || !m_toClipboard)
             return Channel::refusedReply(Channel::RefusedCommand);
-        const QByteArray refusal = m_fieldCopier(request.field);
-        if (!refusal.isEmpty())
-            return Channel::refusedReply(refusal);
+        switch (m_fields->copyField(request.field, m_toClipboard)) {
+        case PasteFields::Copied::Yes:
+            break;
+        case PasteFields::Copied::Empty:
+            return Channel::refusedReply(Channel::RefusedEmpty);
+        case PasteFields::Copied::Refused:
+            return Channel::refusedReply(Channel::RefusedClipboard);
+        }
         break;
-    }
     case Channel::Command::Print:
-        if (!m_fieldReader)
+        if (!m_fields)
             return Channel::refusedReply(Channel::RefusedCommand);
-        return Channel::textReply(m_fieldReader(request.field));
+        return Channel::textReply(m_fields->text(request.field));
     }
     return Channel::okReply();
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class PasteFields;
+
 namespace Platform {
 class LocalConnection;
 class LocalServer;
@@ -41,11 +43,13 @@ public:
     // taken the lock listens a moment later: it is given patience
     // milliseconds to do so. Needs no application object.
     Sent send(const Channel::Request &request, QByteArray *text = nullptr, int patience = 0);
-    // How the first program reads a field for a print request.
-    void setFieldReader(std::function<QString(int)> reader) { m_fieldReader = std::move(reader); }
-    // How the first program copies a field for a copy request: empty when
-    // the field is on the clipboard, otherwise a Channel::Refused word.
-    void setFieldCopier(std::function<QByteArray(int)> copier) { m_fieldCopier = std::move(copier); }
+    // The fields that the first program's print and copy requests read, and
+    // how a text goes on the clipboard (false when it could not).
+    void serveFields(const PasteFields *fields, std::function<bool(const QString &)> toClipboard)
+    {
+        m_fields = fields;
+        m_toClipboard = std::move(toClipboard);
+    }
     // Why claim() or send() failed; claim() names the folder of the lock.
     QString errorString() const { return m_error; }
     // The folder of the lock and the socket.
@@ -75,8 +79,8 @@ private:
     QString m_lockPath;
     Platform::ProcessLock m_lock;
     Platform::LocalServer *m_server = nullptr;
-    std::function<QString(int)> m_fieldReader;
-    std::function<QByteArray(int)> m_fieldCopier;
+    const PasteFields *m_fields = nullptr;
+    std::function<bool(const QString &)> m_toClipboard;
     int m_connections = 0;
     QString m_error;
 };

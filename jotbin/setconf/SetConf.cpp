@@ -3,6 +3,7 @@
 #include "ui_SetConf1.h"
 
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "platform/Platform.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/ColorValue.h"
@@ -14,8 +15,6 @@
 #include <QStyle>
 
 #include <algorithm>
-
-TSetConf1 *SetConf1 = nullptr;
 
 namespace {
 
@@ -42,8 +41,9 @@ const QString RemoveMessage = QStringLiteral(
 
 } // namespace
 
-TSetConf1::TSetConf1(QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TSetConf1),
+TSetConf1::TSetConf1(Settings &settings, QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TSetConf1), m_settings(settings),
+      m_globals(settings.record()),
       m_launchPath(Platform::launchPath(QCoreApplication::applicationFilePath(),
                                         QCoreApplication::arguments().value(0)))
 {
@@ -93,7 +93,7 @@ void TSetConf1::FormShow()
     m_ui->CHKBOLD->setFocus();
     for (QWidget *button : {m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}) {
         QPalette p = button->palette();
-        p.setColor(QPalette::ButtonText, ToQColor(AppGlobals->ButtonTextColor));
+        p.setColor(QPalette::ButtonText, ToQColor(m_globals.ButtonTextColor));
         button->setPalette(p);
     }
 }
@@ -101,22 +101,22 @@ void TSetConf1::FormShow()
 void TSetConf1::GetTextColors()
 {
     for (int n = 1; n <= 11; ++n)
-        swatch(n)->setColor(AppGlobals->*SwatchSlots[n]);
+        swatch(n)->setColor(m_globals.*SwatchSlots[n]);
 }
 
 void TSetConf1::SetTextColors()
 {
     for (int n = 1; n <= 11; ++n)
-        AppGlobals->*SwatchSlots[n] = swatch(n)->color();
+        m_globals.*SwatchSlots[n] = swatch(n)->color();
 }
 
 void TSetConf1::GetOptions()
 {
-    m_ui->Text1->setText(AppGlobals->StartupDir);
-    m_ui->Text2->setText(AppGlobals->ClipDir);
-    m_ui->CHKBOLD->setChecked(AppGlobals->BoldText);
-    m_ui->CHKSTARTUP->setChecked(AppGlobals->UseStartup);
-    StartupWasOn = AppGlobals->UseStartup;
+    m_ui->Text1->setText(m_globals.StartupDir);
+    m_ui->Text2->setText(m_globals.ClipDir);
+    m_ui->CHKBOLD->setChecked(m_globals.BoldText);
+    m_ui->CHKSTARTUP->setChecked(m_globals.UseStartup);
+    StartupWasOn = m_globals.UseStartup;
 }
 
 void TSetConf1::GetColor(int n)
@@ -143,7 +143,7 @@ void TSetConf1::Text1DblClick()
 void TSetConf1::Text2DblClick()
 {
     Dialogs::FileRequest request;
-    request.folder = AppGlobals->ClipDir;
+    request.folder = m_globals.ClipDir;
     request.filter = QStringLiteral("Clipboard Files (*.cpb)");
     const std::optional<QString> file = Dialogs::askForFile(this, request);
     if (!file)
@@ -152,13 +152,13 @@ void TSetConf1::Text2DblClick()
     // The rule on the system's own spelling of the path Qt gives.
     const QString native = QDir::toNativeSeparators(*file);
     const qsizetype last = native.lastIndexOf(Platform::pathSeparator());
-    AppGlobals->ClipDir = last < 0 ? QString() : native.left(last);
-    m_ui->Text2->setText(AppGlobals->ClipDir);
+    m_globals.ClipDir = last < 0 ? QString() : native.left(last);
+    m_ui->Text2->setText(m_globals.ClipDir);
 }
 
 void TSetConf1::SetOptions()
 {
-    TGlobals &g = *AppGlobals;
+    TGlobals &g = m_globals;
     g.StartupDir = QDir::toNativeSeparators(m_ui->Text1->text());
     g.ClipDir = m_ui->Text2->text();
     g.UseStartup = m_ui->CHKSTARTUP->isChecked();
@@ -201,7 +201,8 @@ void TSetConf1::OKBtn1Click()
         Dialogs::ReportError(error.text());
         return;
     }
-    emit colorsApplied();
+    emit m_settings.colorsChanged();
+    emit m_settings.optionsChanged();
     SaveColors();
     accept();
 }
@@ -213,5 +214,5 @@ void TSetConf1::CancelBtnClick()
 
 void TSetConf1::HelpBtnClick()
 {
-    emit helpRequested(AppGlobals->HelpDir + QStringLiteral("setting_colors_and_options.htm"));
+    emit helpRequested(m_globals.HelpDir + QStringLiteral("setting_colors_and_options.htm"));
 }

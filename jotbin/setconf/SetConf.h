@@ -4,25 +4,25 @@
 #include <QScopedPointer>
 
 class ColorSwatch;
+class Settings;
+class TGlobals;
 
 namespace Ui {
 class TSetConf1;
 }
 
 // The settings dialog: the eleven colours, bold type, the start-at-login and
-// clipboard folders, and start-at-login itself. It edits AppGlobals in place
-// when the user confirms with OK.
+// clipboard folders, and start-at-login itself. It edits the settings in
+// place when the user confirms with OK, and tells of the change.
 class TSetConf1 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TSetConf1(QWidget *parent = nullptr);
+    explicit TSetConf1(Settings &settings, QWidget *parent = nullptr);
     ~TSetConf1() override;
 
 signals:
-    // OK stored new colours: the main window shows them.
-    void colorsApplied();
     // The help viewer on this page, a full path.
     void helpRequested(const QString &page);
 
@@ -54,10 +54,8 @@ private:
     ColorSwatch *swatch(int n) const;
 
     QScopedPointer<Ui::TSetConf1> m_ui;
+    Settings &m_settings;
+    TGlobals &m_globals;
     // The program as the entry that starts it at login names it.
     QString m_launchPath;
 };
-
-// The one settings dialog, created at start and shown on request, modal to
-// the main window only: the help viewer it opens takes input beside it.
-extern TSetConf1 *SetConf1;

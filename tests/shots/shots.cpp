@@ -4,7 +4,7 @@
 #include "globals/Globals.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
-#include "jotbin/main/Jotbin.h"
+#include "tests/FixtureMainWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     const auto shoot = [&](const QString &name, auto prepare) {
-        TJotbin1 window;
+        FixtureMainWindow window;
         window.setExecutablePath(home.filePath(QStringLiteral("app/jotbin")));
         window.show();
         ok = QTest::qWaitForWindowExposed(&window) && ok;
@@ -156,7 +156,8 @@ int main(int argc, char *argv[])
             AppGlobals->ButtonColorTo = 0x00008000;
             AppGlobals->ButtonTextColor = 0x00400040;
         }
-        TAbout1 about;
+        Settings settings(*AppGlobals);
+        TAbout1 about(settings);
         about.show();
         ok = QTest::qWaitForWindowExposed(&about) && ok;
         ok = save(about, out + (custom ? QStringLiteral("/about-custom.png")

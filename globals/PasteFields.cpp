@@ -1,0 +1,259 @@
+#include "globals/PasteFields.h"
+
+#include "globals/RecentFiles.h"
+#include "globals/RecoveryFile.h"
+#include "globals/StartFields.h"
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+// Long enough that typing does not write at every key, short enough that a
+// crash a moment later loses nothing.
+constexpr int RecoveryPause = 1500;
+
+} // namespace
+
+PasteFields::PasteFields(QObject *parent) : QObject(parent), m_recoveryTimer(new QTimer(this))
+{
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryPause);
+    connect(m_recoveryTimer, &QTimer::timeout, this, [this] { saveRecovery(); });
+}
+
+QString PasteFields::text(int number) const
+{
+    if (number >= 1 && number <= ClipLineFieldCount)
+        return m_lines[number - 1];
+    if (number != MemoNumber)
+        return {};
+    return m_memoHolder ? m_memoHolder->memoText() : m_memo;
+}
+
+PasteFields::Copied PasteFields::copyField(int number,
+                                           const std::function<bool(const QString &)> &put) const
+{
+    const QString field = text(number);
+    if (field.isEmpty())
+        return Copied::Empty;
+    return put(field) ? Copied::Yes : Copied::Refused;
+}
+
+void PasteFields::forEachMemoPiece(const std::function<void(QStringView)> &take) const
+{
+    if (m_memoHolder)
+        m_memoHolder->forEachMemoPiece(take);
+    else
+        take(m_memo);
+}
+
+void PasteFields::setMemoHolder(MemoHolder *holder)
+{
+    if (holder == m_memoHolder)
+        return;
+    const QString memo = text(MemoNumber);
+    m_memoHolder = holder;
+    m_memo.clear();
+    m_replacing = true;
+    if (holder)
+        holder->showMemo(memo);
+    else
+        m_memo = memo;
+    m_replacing = false;
+}
+
+void PasteFields::setLineText(int number, const QString &text)
+{
+    if (number < 1 || number > ClipLineFieldCount || m_lines[number - 1] == text)
+        return;
+    m_lines[number - 1] = text;
+    m_recoveryTimer->start();
+}
+
+void PasteFields::typeLine(int number, const QString &text)
+{
+    if (number < 1 || number > ClipLineFieldCount)
+        return;
+    setLineText(number, text);
+    setEdited(true, m_memoEdited);
+    m_recoveryTimer->start();
+}
+
+void PasteFields::typeMemo(bool edited)
+{
+    if (m_replacing)
+        return;
+    setEdited(m_edited, edited);
+    m_recoveryTimer->start();
+}
+
+void PasteFields::setEdited(bool edited, bool memoEdited)
+{
+    const bool before = isEdited();
+    m_edited = edited;
+    m_memoEdited = memoEdited;
+    if (isEdited() != before)
+        emit editedChanged(isEdited());
+}
+
+void PasteFields::setFileName(const QString &fileName)
+{
+    if (fileName == m_fileName)
+        return;
+    m_fileName = fileName;
+    emit fileNameChanged(fileName);
+}
+
+void PasteFields::setRecovered(bool recovered)
+{
+    if (recovered == m_recovered)
+        return;
+    m_recovered = recovered;
+    emit recoveredChanged(recovered);
+}
+
+QString PasteFields::recoveryPath() const
+{
+    return RecoveryFilePath(m_dataDir);
+}
+
+void PasteFields::replace(const ClipFileContent &content)
+{
+    m_lines = content.fields;
+    m_replacing = true;
+    if (m_memoHolder)
+        m_memoHolder->showMemo(content.memoText);
+    else
+        m_memo = content.memoText;
+    m_replacing = false;
+    emit replaced();
+}
+
+void PasteFields::showFile(const QString &fileName, const ClipFileContent &content,
+                           const QByteArray &stamp)
+{
+    replace(content);
+    m_stamp = stamp;
+    setEdited(false, false);
+    dropRecovery();
+    setFileName(fileName);
+    setRecovered(false);
+}
+
+void PasteFields::showStart(const StartFields &start, const QByteArray &stamp)
+{
+    switch (start.source) {
+    case StartFields::Source::None:
+        return;
+    case StartFields::Source::ClipFile:
+        showFile(start.clipFileName, start.content, stamp);
+        return;
+    case StartFields::Source::Recovery:
+        replace(start.content);
+        m_stamp.clear();
+        // Still unsaved: kept again at exit, and a trip to the tray keeps it.
+        setEdited(true, m_memoEdited);
+        m_recoveryTimer->stop();
+        setFileName(start.clipFileName);
+        setRecovered(true);
+        return;
+    }
+}
+
+bool PasteFields::showsFileAsItIs(const QString &fileName) const
+{
+    return !isEdited() && !m_stamp.isEmpty() && fileName == m_fileName &&
+           Platform::fileStamp(fileName) == m_stamp;
+}
+
+std::function<void(MemoFileWriter &)> PasteFields::memoWriter() const
+{
+    return [this](MemoFileWriter &writer) {
+        forEachMemoPiece([&writer](QStringView piece) { writer.add(piece); });
+    };
+}
+
+bool PasteFields::writeCopy(const QString &path, QString *errorString,
+                            Platform::LinkRule links) const
+{
+    return WriteClipFile(path, m_lines, memoWriter(), errorString, links);
+}
+
+bool PasteFields::save(const QString &fileName, QString *errorString)
+{
+    if (!SaveClipFile(fileName, m_lines, memoWriter(), m_dataDir, errorString))
+        return false;
+    setEdited(false, false);
+    // The fields are now what was saved, which a trip to the tray replaces
+    // with the file opened last.
+    m_stamp.clear();
+    dropRecovery();
+    setRecovered(false);
+    return true;
+}
+
+bool PasteFields::saveRecovery(QString *errorString)
+{
+    m_recoveryTimer->stop();
+    if (!isEdited() || !QFileInfo(m_dataDir).isDir())
+        return true;
+    RecoveryContent content;
+    content.fields = m_lines;
+    content.memoText = text(MemoNumber);
+    content.clipFileName = m_fileName;
+    QString error;
+    if (WriteRecoveryFile(recoveryPath(), content, &error)) {
+        m_recoveryFailureTold = false;
+        return true;
+    }
+    if (errorString)
+        *errorString = error;
+    if (!m_recoveryFailureTold) {
+        m_recoveryFailureTold = true;
+        emit recoveryFailed(recoveryPath(), error);
+    }
+    return false;
+}
+
+void PasteFields::dropRecovery()
+{
+    m_recoveryTimer->stop();
+    if (!m_dataDir.isEmpty())
+        QFile::remove(recoveryPath());
+}
+
+QString PasteFields::recentFilesPath() const
+{
+    return m_dataDir + Platform::pathSeparator() + RecentFilesFileName;
+}
+
+QStringList PasteFields::recentFiles() const
+{
+    return m_dataDir.isEmpty() ? QStringList() : ReadRecentFiles(recentFilesPath());
+}
+
+void PasteFields::rememberRecentFile(const QString &fileName)
+{
+    changeRecentFiles(WithRecentFile, QFileInfo(fileName).absoluteFilePath());
+}
+
+void PasteFields::forgetRecentFile(const QString &fileName)
+{
+    changeRecentFiles(WithoutRecentFile, fileName);
+}
+
+void PasteFields::changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
+                                    const QString &fileName)
+{
+    // A data folder that failed gets nothing written; a list that cannot be
+    // written keeps what it held.
+    if (!QFileInfo(m_dataDir).isDir())
+        return;
+    const QStringList before = ReadRecentFiles(recentFilesPath());
+    const QStringList after = change(before, fileName);
+    if (after != before)
+        WriteRecentFiles(recentFilesPath(), after);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "globals/ClipFile.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QTimer;
+struct StartFields;
+
+// Where the memo's text lives while a window shows it: the window's editor.
+// The fields ask it rather than keep a second copy of a memo that may run to
+// 64 Mi characters.
+class MemoHolder
+{
+public:
+    // The lines, ended by line feeds.
+    virtual QString memoText() const = 0;
+    // The same a piece at a time, the text never copied whole.
+    virtual void forEachMemoPiece(const std::function<void(QStringView)> &take) const = 0;
+    // The memo becomes text (lines each followed by a line break): no edit.
+    virtual void showMemo(const QString &text) = 0;
+
+protected:
+    ~MemoHolder() = default;
+};
+
+// The five paste fields by number: 1 to 4 the single-line fields, 5 the
+// memo. Holds their texts, the clipboard file they came from, whether they
+// were edited since, and the files that keep them: clipboard files, the
+// recovery file that keeps unsaved typing through an exit or a crash, and
+// the recent list, all in the data folder given. Windows show the fields and
+// tell them of typing; the tray menu, the copy keys and the requests of
+// other starts read them here.
+class PasteFields : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Count = ClipLineFieldCount + 1;
+    static constexpr int MemoNumber = Count;
+    static constexpr bool isNumber(int number) { return number >= 1 && number <= Count; }
+
+    explicit PasteFields(QObject *parent = nullptr);
+
+    // Field number's text, the memo's lines ended by line feeds; empty for
+    // any other number.
+    QString text(int number) const;
+    const std::array<QString, ClipLineFieldCount> &lineTexts() const { return m_lines; }
+    // Puts field number whole on a clipboard by put, which is false when the
+    // clipboard would not take it. An empty field leaves the clipboard as it
+    // was.
+    enum class Copied { Yes, Empty, Refused };
+    Copied copyField(int number, const std::function<bool(const QString &)> &put) const;
+    // The memo's text a piece at a time, lines joined by line breaks.
+    void forEachMemoPiece(const std::function<void(QStringView)> &take) const;
+    // From now on the memo's text lives in holder (nullptr: here again).
+    void setMemoHolder(MemoHolder *holder);
+
+    // Single-line field number now holds text, from typing or not; typing
+    // changed it to text.
+    void setLineText(int number, const QString &text);
+    void typeLine(int number, const QString &text);
+    // Typing changed the memo; edited is false when undoing took it back
+    // to the text last shown or saved.
+    void typeMemo(bool edited);
+    bool isEdited() const { return m_edited || m_memoEdited; }
+
+    // The clipboard file the fields belong to: the one opened or saved last,
+    // or the one the unsaved typing started from.
+    const QString &fileName() const { return m_fileName; }
+    // The fields came back from the recovery file and were not saved since.
+    bool isRecovered() const { return m_recovered; }
+
+    void setDataDir(const QString &dataDir) { m_dataDir = dataDir; }
+    QString recoveryPath() const;
+
+    // The fields become content, read from fileName when it had stamp: as
+    // the file holds them, unedited, and the unsaved typing is dropped.
+    void showFile(const QString &fileName, const ClipFileContent &content,
+                  const QByteArray &stamp);
+    // The fields as a start finds them: the unsaved typing (still unsaved),
+    // or the file opened last; nothing changes with neither.
+    void showStart(const StartFields &start, const QByteArray &stamp = {});
+    // Whether reading fileName again would give the fields as they are: they
+    // were read from it, not edited since, and the file keeps its stamp.
+    bool showsFileAsItIs(const QString &fileName) const;
+
+    // The user's Save: on success the fields are the file's, unedited, and
+    // the unsaved typing is dropped.
+    bool save(const QString &fileName, QString *errorString);
+    // The fields into a file of the program's naming, the fields unchanged.
+    bool writeCopy(const QString &path, QString *errorString, Platform::LinkRule links) const;
+    // Keeps edited fields in the recovery file; true when there was nothing
+    // to keep. A failure keeps the last good copy, and the next pause in
+    // the typing tries again.
+    bool saveRecovery(QString *errorString = nullptr);
+    void dropRecovery();
+
+    // The recent list, most recent first; a file in front, or off it.
+    QStringList recentFiles() const;
+    void rememberRecentFile(const QString &fileName);
+    void forgetRecentFile(const QString &fileName);
+
+signals:
+    // Every field took a new text (a file, the unsaved typing); the memo's
+    // holder has it already.
+    void replaced();
+    void fileNameChanged(const QString &fileName);
+    void editedChanged(bool edited);
+    void recoveredChanged(bool recovered);
+    // The recovery file could not be written after a pause in the typing:
+    // told at the first failure, again only once a write worked meanwhile.
+    void recoveryFailed(const QString &path, const QString &error);
+
+private:
+    void replace(const ClipFileContent &content);
+    void setEdited(bool edited, bool memoEdited);
+    void setFileName(const QString &fileName);
+    void setRecovered(bool recovered);
+    // Gives a clipboard file the memo's lines.
+    std::function<void(MemoFileWriter &)> memoWriter() const;
+    QString recentFilesPath() const;
+    void changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
+                           const QString &fileName);
+
+    std::array<QString, ClipLineFieldCount> m_lines;
+    // The memo while no holder keeps it.
+    QString m_memo;
+    MemoHolder *m_memoHolder = nullptr;
+    // The fields were edited since they were shown or saved; the memo, as
+    // its editor's undo tells.
+    bool m_edited = false;
+    bool m_memoEdited = false;
+    bool m_recovered = false;
+    // A holder's own notes of typing while it is given a new text are none.
+    bool m_replacing = false;
+    QString m_fileName;
+    // The stamp of m_fileName when the fields were read from it; empty once
+    // they no longer are what it gave.
+    QByteArray m_stamp;
+    QString m_dataDir;
+    // Unsaved typing goes to the recovery file once the typing pauses.
+    QTimer *m_recoveryTimer;
+    bool m_recoveryFailureTold = false;
+};

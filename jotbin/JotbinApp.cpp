@@ -1,0 +1,111 @@
+#include "jotbin/JotbinApp.h"
+
+#include "jotbin/OutsideRequests.h"
+#include "jotbin/about/About.h"
+#include "jotbin/main/Jotbin.h"
+#include "jotbin/main/Pictures.h"
+#include "jotbin/setconf/SetConf.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TrayIcon.h"
+
+#include <QApplication>
+#include <QFont>
+
+JotbinApp::JotbinApp() : m_settings(*AppGlobals) {}
+
+JotbinApp::~JotbinApp()
+{
+    m_about.reset();
+    m_settingsDialog.reset();
+    m_window.reset();
+}
+
+std::optional<int> JotbinApp::start(const CommandLine &line)
+{
+    QApplication::setApplicationName(QStringLiteral("Jotbin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("jotbin"));
+    QApplication::setWindowIcon(ProgramIcon());
+    // The program's type is that of its windows, 8 point in the desktop's
+    // face: the drop-down menus, tips and messages match the windows, and
+    // text is measured and drawn in one size only.
+    QFont type = QApplication::font();
+    type.setPointSize(8);
+    QApplication::setFont(type);
+    // Hidden in the tray is still running: only Exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    switch (m_instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Running:
+        // Another start got there first and is still setting up: it is asked
+        // once it listens.
+        if (m_instance.send(RequestFor(line), nullptr, 5000) == SingleInstance::Sent::Done)
+            return 0;
+        return FailCommand(m_instance.errorString());
+    case SingleInstance::Claim::Failed:
+        Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                             m_instance.errorString());
+        return 1;
+    }
+
+    m_window = std::make_unique<TJotbin1>(m_settings, m_fields);
+    TJotbin1 *window = m_window.get();
+    connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
+    connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
+    connect(&m_instance, &SingleInstance::showRequested, window, &TJotbin1::showFromOutside);
+    connect(&m_instance, &SingleInstance::toggleRequested, window, &TJotbin1::toggleFromOutside);
+    m_instance.serveFields(&m_fields, Platform::setClipboardText);
+    // Ended from outside: a session manager, systemctl, Ctrl+C in a terminal.
+    Platform::onEndRequest(window, [this] { endFromOutside(); });
+
+    if (line.action != CommandLine::Action::Copy) {
+        window->show();
+        return std::nullopt;
+    }
+    // Started to hold the clipboard, which X11 empties when its owner ends:
+    // the fields as a start fills them, and the window stays in the tray
+    // (or, with no tray to come back from, minimised).
+    if (TrayIcon::isAvailable()) {
+        window->FormShow();
+    } else {
+        // Shown first: a window minimised before its first show comes up
+        // normal all the same, as the start-up sequence sizes it.
+        window->show();
+        window->showMinimized();
+    }
+    window->copyField(line.field);
+    return std::nullopt;
+}
+
+void JotbinApp::showSettings()
+{
+    // Modal to the main window only: the help viewer it opens takes input
+    // beside it.
+    if (!m_settingsDialog) {
+        m_settingsDialog = std::make_unique<TSetConf1>(m_settings, m_window.get());
+        connect(m_settingsDialog.get(), &TSetConf1::helpRequested, m_window.get(),
+                &TJotbin1::ShowHelpPage);
+    }
+    m_settingsDialog->exec();
+}
+
+void JotbinApp::showAbout()
+{
+    if (!m_about) {
+        m_about = std::make_unique<TAbout1>(m_settings);
+        connect(m_about.get(), &TAbout1::helpRequested, m_window.get(), &TJotbin1::ShowHelpPage);
+    }
+    m_about->show();
+    m_about->raise();
+}
+
+void JotbinApp::endFromOutside()
+{
+    m_window->EndSession();
+    // Not quit(), which asks the windows first: the tray turns the main
+    // window's close into a hide.
+    QCoreApplication::exit(0);
+}

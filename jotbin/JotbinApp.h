@@ -1,0 +1,49 @@
+#pragma once
+
+#include "globals/PasteFields.h"
+#include "globals/Settings.h"
+#include "jotbin/CommandLine.h"
+#include "jotbin/main/SingleInstance.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class TAbout1;
+class TJotbin1;
+class TSetConf1;
+
+// The running program: its settings, the paste fields, the windows (the main
+// window at start; the settings dialog and the About window when first
+// asked for, since nothing of them shows at start and they take a while to
+// build), and the channel that later starts of the program ask.
+class JotbinApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    JotbinApp();
+    ~JotbinApp() override;
+
+    // Makes this start the running Jotbin and shows its window, or, for
+    // --copy, keeps the field on the clipboard from the tray. The exit status
+    // when this start ends at once instead: another start got there first
+    // and did as asked, or the lock could not be taken.
+    std::optional<int> start(const CommandLine &line);
+
+private:
+    void showSettings();
+    void showAbout();
+    // Saved as a logout saves, then ended cleanly.
+    void endFromOutside();
+
+    Settings m_settings;
+    PasteFields m_fields;
+    SingleInstance m_instance;
+    // Made in this order and destroyed the other way round: the dialogs
+    // belong to the main window.
+    std::unique_ptr<TJotbin1> m_window;
+    std::unique_ptr<TSetConf1> m_settingsDialog;
+    std::unique_ptr<TAbout1> m_about;
+};

@@ -1,0 +1,180 @@
+#include "jotbin/main/ClipFileCommands.h"
+
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "globals/PasteFields.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+const QString ClipFilter = QStringLiteral("Clipboard Files (*.cpb)");
+const QString ClipSuffix = QStringLiteral("cpb");
+
+} // namespace
+
+ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields,
+                                   const TGlobals &settings)
+    : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
+{
+}
+
+void ClipFileCommands::tell(const QString &text)
+{
+    Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(), text);
+}
+
+void ClipFileCommands::open()
+{
+    Dialogs::FileRequest request;
+    request.title = tr("Open");
+    request.folder = m_settings.ClipDir;
+    request.filter = ClipFilter;
+    request.defaultSuffix = ClipSuffix;
+    if (const std::optional<QString> file = Dialogs::askForFile(m_window, request))
+        openFile(*file);
+}
+
+void ClipFileCommands::saveAs()
+{
+    Dialogs::FileRequest request;
+    request.save = true;
+    request.title = tr("Save As");
+    request.folder = m_settings.ClipDir;
+    request.filter = ClipFilter;
+    request.defaultSuffix = ClipSuffix;
+    if (const std::optional<QString> file = Dialogs::askForFile(m_window, request)) {
+        if (save(*file))
+            m_fields.rememberRecentFile(*file);
+    }
+}
+
+bool ClipFileCommands::save(const QString &fileName)
+{
+    QString error;
+    if (m_fields.save(fileName, &error))
+        return true;
+    tell(tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
+    return false;
+}
+
+void ClipFileCommands::load(const QString &fileName)
+{
+    // Read whole before anything changes.
+    const QByteArray stamp = Platform::fileStamp(fileName);
+    if (const std::optional<ClipFileContent> content = read(fileName, false))
+        m_fields.showFile(fileName, *content, stamp);
+}
+
+void ClipFileCommands::openFile(const QString &fileName)
+{
+    const QByteArray stamp = Platform::fileStamp(fileName);
+    const std::optional<ClipFileContent> content = read(fileName, true);
+    if (!content)
+        return;
+    if (m_fields.isEdited() && !keepUnsavedTyping())
+        return;
+    m_fields.showFile(fileName, *content, stamp);
+    m_fields.rememberRecentFile(fileName);
+}
+
+std::optional<ClipFileContent> ClipFileCommands::read(const QString &fileName,
+                                                     bool tellUnreadable)
+{
+    ClipFileError error = ClipFileError::None;
+    std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
+    if (!content)
+        tellRefused(fileName, error, tellUnreadable);
+    return content;
+}
+
+void ClipFileCommands::tellRefused(const QString &fileName, ClipFileError error,
+                                   bool tellUnreadable)
+{
+    QString text;
+    if (error == ClipFileError::TooLarge) {
+        text = tr("\"%1\" holds more than %2 characters in its multi-line field, the most "
+                  "Jotbin holds. It was not opened.")
+                   .arg(fileName)
+                   .arg(MaxMemoLength);
+    } else if (error == ClipFileError::FieldTooLong) {
+        text = tr("\"%1\" holds a single-line field longer than %2 characters, the longest "
+                  "Jotbin holds. It was not opened.")
+                   .arg(fileName)
+                   .arg(MaxLineFieldLength);
+    } else if (error == ClipFileError::LineTooLong) {
+        text = tr("\"%1\" holds a line longer than %2 characters, the longest Jotbin shows. It "
+                  "was not opened.")
+                   .arg(fileName)
+                   .arg(MaxClipLineLength);
+    } else if (tellUnreadable) {
+        const QFileInfo info(fileName);
+        const QString reason = !info.exists()   ? tr("there is no such file")
+                               : info.isDir()   ? tr("it is a folder")
+                               : !info.isFile() ? tr("it is not a plain file")
+                                                : tr("it could not be read");
+        text = tr("Jotbin could not open \"%1\": %2.").arg(fileName, reason);
+    }
+    if (!text.isEmpty() && (tellUnreadable || m_refusedFile != fileName)) {
+        if (!tellUnreadable)
+            m_refusedFile = fileName;
+        tell(text);
+    }
+}
+
+bool ClipFileCommands::keepUnsavedTyping()
+{
+    // A name of its own in the clipboard folder, never over another file.
+    QString folder = m_settings.ClipDir;
+    if (folder.trimmed().isEmpty())
+        folder = m_settings.DataDir + Platform::pathSeparator() + ClipFolderName;
+    const QString stem = folder + Platform::pathSeparator() + QStringLiteral("Unsaved ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
+    QString path = stem + QStringLiteral(".cpb");
+    for (int n = 2; SettingsFilePresent(path); ++n)
+        path = stem + QStringLiteral(" (%1).cpb").arg(n);
+    QString error;
+    // A name of ours, not the user's: no link but the user's own is followed.
+    if (m_fields.writeCopy(path, &error, Platform::LinkRule::OwnLink)) {
+        Dialogs::showMessage(m_window, QMessageBox::Information, QApplication::applicationName(),
+                             tr("The typing not yet saved is kept in \"%1\".").arg(path));
+        return true;
+    }
+    tell(tr("The file was not opened: the typing not yet saved could not be kept in \"%1\": %2")
+             .arg(path, error));
+    return false;
+}
+
+void ClipFileCommands::fillRecentMenu(QMenu *menu)
+{
+    menu->clear();
+    const QStringList files = m_fields.recentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString path = QDir::toNativeSeparators(file);
+        QString shown = menu->fontMetrics().elidedText(path, Qt::ElideMiddle, 400);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction *item =
+            menu->addAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), shown));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, file] { openRecentFile(file); });
+    }
+    menu->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void ClipFileCommands::openRecentFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_fields.forgetRecentFile(fileName);
+        tell(tr("\"%1\" is no longer there. It is taken off the recent files.")
+                 .arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    openFile(fileName);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "globals/ClipFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class PasteFields;
+class QMenu;
+class QWidget;
+class TGlobals;
+
+// The File menu's commands over the paste fields: Open, Save As and the
+// recent files, in the clipboard folder of the settings. What is refused is
+// told of, with the reason, over the window.
+class ClipFileCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    ClipFileCommands(QWidget *window, PasteFields &fields, const TGlobals &settings);
+
+    // Asks for a file, then opens it; asks for a name, then saves.
+    void open();
+    void saveAs();
+    // Opens the file, keeping unsaved typing in a file of its own first.
+    void openFile(const QString &fileName);
+    // Shows the file quietly, as the window reopens the file opened last:
+    // a file that cannot be read leaves the fields as they are.
+    void load(const QString &fileName);
+    // False when the file could not be written; the user has been told why.
+    bool save(const QString &fileName);
+    // The recent files into menu, each opening its file when chosen.
+    void fillRecentMenu(QMenu *menu);
+    // Tells why a file was refused; a file that cannot be read is told of
+    // only when tellUnreadable (an Open, not the quiet reopening of the file
+    // opened last), and the file opened last, refused again at every trip
+    // to the tray, once.
+    void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
+
+private:
+    std::optional<ClipFileContent> read(const QString &fileName, bool tellUnreadable);
+    void openRecentFile(const QString &fileName);
+    bool keepUnsavedTyping();
+    void tell(const QString &text);
+
+    QWidget *m_window;
+    PasteFields &m_fields;
+    const TGlobals &m_settings;
+    QString m_refusedFile;
+};
