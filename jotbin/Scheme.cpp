@@ -5,6 +5,8 @@
 #include "widgets/EllipsLabel.h"
 #include "widgets/FontStyle.h"
 #include "widgets/GlowButton.h"
+#include "widgets/OfficeStylers.h"
+#include "widgets/Shader.h"
 
 void ApplySchemeToWindow(QWidget *window, const TGlobals &settings)
 {
@@ -39,4 +41,60 @@ void ApplyBoldSetting(const QList<QWidget *> &widgets, const TGlobals &settings)
 {
     for (QWidget *widget : widgets)
         SetBoldOnly(widget, settings.BoldText);
+}
+
+void ApplySchemeToMenus(AdvMenuOfficeStyler *menus, const TGlobals &settings)
+{
+    menus->Background.Color = settings.ToolbarColor;
+    menus->Background.ColorTo = settings.ToolbarColorTo;
+    menus->Font.Color = settings.ToolbarTextColor;
+    menus->RootItem.Color = settings.ToolbarColorTo;
+    menus->RootItem.ColorTo = settings.ToolbarColor;
+    menus->RootItem.Font.Color = settings.ToolbarTextColor;
+    menus->Separator.Color = settings.ToolbarTextColor;
+    menus->Separator.ColorTo = settings.ToolbarTextColor;
+    menus->IconBar.Color = settings.MainColor;
+    menus->IconBar.ColorTo = settings.MainColorTo;
+    menus->apply();
+}
+
+void ApplySchemeToToolBar(AdvToolBarOfficeStyler *toolBar, const TGlobals &settings)
+{
+    toolBar->Color.Color = settings.ToolbarColor;
+    toolBar->Color.ColorTo = settings.ToolbarColorTo;
+    toolBar->DockColor.Color = settings.ToolbarColor;
+    toolBar->DockColor.ColorTo = settings.ToolbarColorTo;
+    toolBar->Font.Color = settings.ButtonTextColor;
+    toolBar->apply();
+}
+
+void ApplySchemeToShader(Shader *frame, const TGlobals &settings)
+{
+    frame->FromColor = settings.MainColor;
+    frame->ToColor = settings.MainColorTo;
+    frame->FromColorMirror = settings.MainColorTo;
+    frame->ToColorMirror = settings.MainColor;
+    frame->setFontColor(settings.MainTextColor);
+    frame->update();
+}
+
+void ApplySchemeToList(QWidget *list, const TGlobals &settings)
+{
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, ToQColor(settings.ListColor));
+    palette.setColor(QPalette::Text, ToQColor(settings.ListTextColor));
+    list->setPalette(palette);
+}
+
+void ApplyPasteFieldColors(const QList<QWidget *> &lineFields, QWidget *memo)
+{
+    const auto colour = [](QWidget *field, TColor base) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, ToQColor(base));
+        palette.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
+        field->setPalette(palette);
+    };
+    for (QWidget *field : lineFields)
+        colour(field, TColor(0xFF00000F));
+    colour(memo, TColor(0xFF000014));
 }

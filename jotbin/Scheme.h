@@ -2,9 +2,12 @@
 
 #include <QList>
 
+class AdvMenuOfficeStyler;
+class AdvToolBarOfficeStyler;
 class EllipsLabel;
 class GlowButton;
 class QWidget;
+class Shader;
 class TGlobals;
 
 // The colour scheme and the bold setting laid on one kind of control, the
@@ -23,3 +26,15 @@ void ApplySchemeToLabels(const QList<EllipsLabel *> &labels, const TGlobals &set
 
 // Bold alone, or no style at all.
 void ApplyBoldSetting(const QList<QWidget *> &widgets, const TGlobals &settings);
+
+// The menus in the toolbar colours, the menu bar shading the other way
+// round, and the picture column in the window's colours.
+void ApplySchemeToMenus(AdvMenuOfficeStyler *menus, const TGlobals &settings);
+void ApplySchemeToToolBar(AdvToolBarOfficeStyler *toolBar, const TGlobals &settings);
+// A shaded frame in the window's colours, its lower half shading back.
+void ApplySchemeToShader(Shader *frame, const TGlobals &settings);
+// A list's background and text.
+void ApplySchemeToList(QWidget *list, const TGlobals &settings);
+// The paste fields keep colours of their own, the system's, whatever the
+// scheme.
+void ApplyPasteFieldColors(const QList<QWidget *> &lineFields, QWidget *memo);

@@ -69,6 +69,14 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     box.exec();
 }
 
+void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                      const QString &text)
+{
+    QMetaObject::invokeMethod(
+        parent, [parent, icon, title, text] { showMessage(parent, icon, title, text); },
+        Qt::QueuedConnection);
+}
+
 void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     if (messageSink) {

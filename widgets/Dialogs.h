@@ -35,6 +35,10 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
 // taking the keyboard from it, so that typing goes on where it was.
 void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                 const QString &text);
+// A message shown once what is being done now is done (a start-up, a trip to
+// the tray); not at all when parent is gone by then.
+void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                      const QString &text);
 
 // A question answered Yes or No; No is the default, so Enter opens nothing.
 bool askQuestion(QWidget *parent, const QString &title, const QString &text);

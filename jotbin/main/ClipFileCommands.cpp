@@ -3,6 +3,7 @@
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
 #include "globals/PasteFields.h"
+#include "globals/StartFields.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 
@@ -19,10 +20,49 @@ const QString ClipSuffix = QStringLiteral("cpb");
 
 } // namespace
 
-ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields,
-                                   const TGlobals &settings)
+ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings)
     : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
 {
+}
+
+void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
+{
+    const QString &opened = m_settings.ClipFileName;
+    const bool reopen = optionsRead && (!shownBefore || !m_fields.isEdited());
+    // Back from the tray with the fields as the file opened last gave them,
+    // and the file as it was: reading and laying it out again changes nothing.
+    if (reopen && shownBefore && m_fields.showsFileAsItIs(opened))
+        return;
+    // Taken before the file is read: a change while it is read shows next time.
+    const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
+    const StartFields start =
+        ReadStartFields(m_settings.DataDir, !m_recoveryChecked, reopen ? opened : QString());
+    m_recoveryChecked = true;
+    if (start.recoveryDamaged)
+        keepDamagedRecovery();
+    if (start.source != StartFields::Source::None) {
+        m_fields.showStart(start, stamp);
+        m_settings.ClipFileName = m_fields.fileName();
+    } else if (reopen) {
+        tellRefused(opened, start.error, false);
+    }
+}
+
+void ClipFileCommands::keepDamagedRecovery()
+{
+    // The typing in it may still be read by hand: kept aside, never deleted.
+    const QString path = m_fields.recoveryPath();
+    const QString kept = KeepDamagedFile(path);
+    const QString text =
+        kept.isEmpty()
+            ? tr("Jotbin could not read the typing it kept unsaved in \"%1\", nor move the "
+                 "file aside.")
+                  .arg(path)
+            : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
+                 "as \"%2\".")
+                  .arg(path, kept);
+    Dialogs::showMessageLater(m_window, QMessageBox::Warning, QApplication::applicationName(),
+                              text);
 }
 
 void ClipFileCommands::tell(const QString &text)

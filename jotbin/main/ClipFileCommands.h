@@ -13,14 +13,22 @@ class QWidget;
 class TGlobals;
 
 // The File menu's commands over the paste fields: Open, Save As and the
-// recent files, in the clipboard folder of the settings. What is refused is
-// told of, with the reason, over the window.
+// recent files, in the clipboard folder of the settings; and the fields a
+// show of the window brings back. What is refused is told of, with the
+// reason, over the window.
 class ClipFileCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    ClipFileCommands(QWidget *window, PasteFields &fields, const TGlobals &settings);
+    ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings);
+
+    // At a show of the window: typing that an exit, a kill or a crash left
+    // unsaved comes back in place of the file opened last, the first time;
+    // a window shown before reopens the file opened last unless the fields
+    // were edited since it was opened or saved, or show it as it is. Nothing
+    // is reopened when the options, which name the file, could not be read.
+    void showAtStart(bool optionsRead, bool shownBefore);
 
     // Asks for a file, then opens it; asks for a name, then saves.
     void open();
@@ -43,11 +51,13 @@ public:
 private:
     std::optional<ClipFileContent> read(const QString &fileName, bool tellUnreadable);
     void openRecentFile(const QString &fileName);
+    void keepDamagedRecovery();
     bool keepUnsavedTyping();
     void tell(const QString &text);
 
     QWidget *m_window;
     PasteFields &m_fields;
-    const TGlobals &m_settings;
+    TGlobals &m_settings;
     QString m_refusedFile;
+    bool m_recoveryChecked = false;
 };

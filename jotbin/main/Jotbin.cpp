@@ -2,26 +2,24 @@
 
 #include "ui_Jotbin1.h"
 
-#include "globals/FolderRules.h"
 #include "globals/Globals.h"
 #include "globals/Settings.h"
-#include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
-#include "globals/StartFields.h"
 #include "jotbin/Scheme.h"
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/ClipFileCommands.h"
 #include "jotbin/main/Favorites.h"
+#include "jotbin/main/FieldCommands.h"
+#include "jotbin/main/FieldsBinding.h"
 #include "jotbin/main/Pictures.h"
 #include "jotbin/main/TrayMenu.h"
+#include "jotbin/main/WindowSettings.h"
 #include "platform/Clipboard.h"
-#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DockPanel.h"
 #include "widgets/EllipsLabel.h"
-#include "widgets/GlowButton.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/OfficeStylers.h"
 #include "widgets/Shader.h"
@@ -29,16 +27,13 @@
 #include "widgets/TrayIcon.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
-#include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 
@@ -106,7 +101,10 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     // What was left out of a file of ours (a link someone else put at its
     // name, a folder name a line cannot keep): told once, after whatever is
     // being done now.
-    SetRefusedWriteNotice([this](const QString &reason) { warnLater(reason); });
+    SetRefusedWriteNotice([this](const QString &reason) {
+        Dialogs::showMessageLater(this, QMessageBox::Warning, QApplication::applicationName(),
+                                  reason);
+    });
 
     m_desktopPalette = QGuiApplication::palette().cacheKey();
     applyFieldColors();
@@ -135,22 +133,13 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
             FormHide();
     });
     // A logout ends the program as Exit does: the options and the typing are kept.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
-        storeGeometry();
-        saveOptions();
-        m_fields.saveRecovery();
-        leaveStartup();
-    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TJotbin1::keepForLogout);
 
     // A wish to leave start-at-login lasts for the whole run.
     m_globals.RemoveFromStartup = false;
 }
 
-TJotbin1::~TJotbin1()
-{
-    // The memo's text stays with the fields.
-    m_fields.setMemoHolder(nullptr);
-}
+TJotbin1::~TJotbin1() = default;
 
 void TJotbin1::connectCommands()
 {
@@ -193,49 +182,7 @@ void TJotbin1::connectCommands()
 
 void TJotbin1::connectFields()
 {
-    // What a field holds is bounded as the clipboard files are, so that
-    // whatever the fields hold can be saved and opened again.
-    for (PasteLineEdit *field : findChildren<PasteLineEdit *>()) {
-        field->setMostCharacters(MaxLineFieldLength);
-        connect(field, &PasteLineEdit::textRefused, this, [this] {
-            tellTextRefused(
-                tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
-        });
-    }
-    MemoEdit *memo = m_ui->Memo1;
-    memo->setMostCharacters(MaxMemoLength, MaxClipLineLength);
-    connect(memo, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
-        tellTextRefused(
-            why == MemoEdit::Refusal::Length
-                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
-                : tr("a line of the multi-line field holds at most %1 characters")
-                      .arg(MaxClipLineLength));
-    });
-
-    // The fields hear of every change of a single-line field, and of typing
-    // in particular; the memo keeps its text and tells of typing alone (the
-    // lines of a long memo arriving are none).
-    for (int n = 1; n <= m_lineFields.size(); ++n) {
-        QLineEdit *edit = m_lineFields.at(n - 1);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, n](const QString &text) { m_fields.setLineText(n, text); });
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, n](const QString &text) { m_fields.typeLine(n, text); });
-    }
-    const auto memoTyped = [this, memo] {
-        if (!memo->loading())
-            m_fields.typeMemo(memo->document()->isModified());
-    };
-    connect(memo->document(), &QTextDocument::contentsChanged, this, memoTyped);
-    connect(memo->document(), &QTextDocument::modificationChanged, this, memoTyped);
-    m_fields.setMemoHolder(this);
-    showLineTexts();
-
-    connect(&m_fields, &PasteFields::replaced, this, &TJotbin1::showLineTexts);
-    connect(&m_fields, &PasteFields::editedChanged, this, [memo](bool edited) {
-        if (!edited)
-            memo->document()->setModified(false);
-    });
+    m_binding = std::make_unique<FieldsBinding>(m_fields, m_lineFields, m_ui->Memo1, this);
     connect(&m_fields, &PasteFields::fileNameChanged, this, [this](const QString &fileName) {
         m_globals.ClipFileName = fileName;
         if (!fileName.isEmpty())
@@ -244,27 +191,6 @@ void TJotbin1::connectFields()
     });
     connect(&m_fields, &PasteFields::recoveredChanged, this, &TJotbin1::showCaption);
     connect(&m_fields, &PasteFields::recoveryFailed, this, &TJotbin1::tellRecoveryFailed);
-}
-
-QString TJotbin1::memoText() const
-{
-    return m_ui->Memo1->wholeText();
-}
-
-void TJotbin1::forEachMemoPiece(const std::function<void(QStringView)> &take) const
-{
-    m_ui->Memo1->forEachPiece(take);
-}
-
-void TJotbin1::showMemo(const QString &text)
-{
-    m_ui->Memo1->setLines(text);
-}
-
-void TJotbin1::showLineTexts()
-{
-    for (int n = 1; n <= m_lineFields.size(); ++n)
-        m_lineFields.at(n - 1)->setText(m_fields.text(n));
 }
 
 void TJotbin1::setPictures(QIcon (*picture)(int))
@@ -377,17 +303,7 @@ void TJotbin1::changeEvent(QEvent *event)
 
 void TJotbin1::applyFieldColors()
 {
-    // The paste fields keep their own colours whatever the scheme.
-    for (QLineEdit *field : m_lineFields) {
-        QPalette p = field->palette();
-        p.setColor(QPalette::Base, ToQColor(TColor(0xFF00000F)));
-        p.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
-        field->setPalette(p);
-    }
-    QPalette memoPalette = m_ui->Memo1->palette();
-    memoPalette.setColor(QPalette::Base, ToQColor(TColor(0xFF000014)));
-    memoPalette.setColor(QPalette::Text, ToQColor(TColor(0xFF000012)));
-    m_ui->Memo1->setPalette(memoPalette);
+    ApplyPasteFieldColors({m_lineFields.begin(), m_lineFields.end()}, m_ui->Memo1);
 }
 
 bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
@@ -432,114 +348,31 @@ void TJotbin1::FormShow()
     m_globals.HelpWidth = 450;
     FavoritesMode = false;
 
-    try {
-        ResolveFolders(m_executablePath);
-    } catch (const FolderError &error) {
-        // Reported once the window is up; the rest of the start-up is skipped.
-        const QString text = error.text();
-        QMetaObject::invokeMethod(
-            this, [text] { Dialogs::ReportError(text); }, Qt::QueuedConnection);
-        // Options.ini was never read, so it is not written either: a folder
-        // on a stick that is not plugged in must not cost the settings.
-        m_optionsUnread = true;
+    const WindowSettings::Read read =
+        m_windowSettings.read(m_executablePath, FormLeft, FormTop, FormHeight, FormWidth);
+    if (read == WindowSettings::Read::FoldersFailed) {
+        // The rest of the start-up is skipped.
         m_shownBefore = true;
         return;
     }
-    m_optionsUnread = false;
     m_fields.setDataDir(m_globals.DataDir);
-
-    const bool optionsRead = LoadOptions(FormLeft, FormTop, FormHeight, FormWidth);
-    if (optionsRead) {
+    if (read == WindowSettings::Read::Done) {
         // Left and Top are the frame's, as storeGeometry reads them.
         PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         KeepTitleOnScreen(this);
-    } else {
-        keepDamagedSettings(OptionsFileName);
     }
-    EnsureHelpDir();
-    SetDefaultColors();
-    if (!LoadColors())
-        keepDamagedSettings(ColorsFileName);
     SetUpFavoritesFolder();
     ApplyColors();
-
     // The fields are filled once their fonts are set, so that a long memo is
     // laid out once, not again for bold type.
-    // Typing that an exit, a kill or a crash left unsaved comes back in place
-    // of the file opened last, at the first show. Coming back from the tray
-    // must not throw away what was typed since the file was last opened or
-    // saved.
-    const QString &opened = m_globals.ClipFileName;
-    const bool reopen = optionsRead && (!m_shownBefore || !m_fields.isEdited());
-    // Back from the tray with the fields as the file opened last gave them,
-    // and the file as it was: reading and laying it out again changes nothing.
-    if (reopen && m_shownBefore && m_fields.showsFileAsItIs(opened))
-        return;
-    // Taken before the file is read: a change while it is read shows next time.
-    const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
-    const StartFields start =
-        ReadStartFields(m_globals.DataDir, !m_recoveryChecked, reopen ? opened : QString());
-    m_recoveryChecked = true;
-    if (start.recoveryDamaged)
-        keepDamagedRecovery();
-    if (start.source != StartFields::Source::None) {
-        m_fields.showStart(start, stamp);
-        m_globals.ClipFileName = m_fields.fileName();
-    } else if (reopen) {
-        m_files->tellRefused(opened, start.error, false);
-    }
+    m_files->showAtStart(read == WindowSettings::Read::Done, m_shownBefore);
     m_shownBefore = true;
 }
 
 void TJotbin1::FormHide()
 {
     storeGeometry();
-    saveOptions();
-}
-
-void TJotbin1::saveOptions()
-{
-    if (!m_optionsUnread)
-        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
-}
-
-void TJotbin1::tellTextRefused(const QString &limit)
-{
-    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("The text was not taken: %1.").arg(limit));
-}
-
-void TJotbin1::keepDamagedSettings(const QString &fileName)
-{
-    const QString path = m_globals.DataDir + Platform::pathSeparator() + fileName;
-    if (!SettingsFilePresent(path))
-        return;
-    const QString kept = KeepDamagedFile(path);
-    QString text;
-    if (kept.isEmpty()) {
-        // Still in place: a save would wipe it.
-        if (fileName == OptionsFileName)
-            m_optionsUnread = true;
-        text = tr("Jotbin could not read its settings in \"%1\" and could not move the file "
-                  "aside. It is left as it is, and Jotbin does not write over it.")
-                   .arg(path);
-    } else {
-        text = tr("Jotbin could not read its settings in \"%1\". The file is kept as \"%2\", "
-                  "and Jotbin goes on with fresh settings.")
-                   .arg(path, kept);
-    }
-    warnLater(text);
-}
-
-void TJotbin1::warnLater(const QString &text)
-{
-    // After whatever is being done now: a start-up, a trip to the tray.
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), text);
-        },
-        Qt::QueuedConnection);
+    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
 }
 
 void TJotbin1::tellRecoveryFailed(const QString &path, const QString &error)
@@ -554,42 +387,18 @@ void TJotbin1::tellRecoveryFailed(const QString &path, const QString &error)
                             .arg(path, error));
 }
 
-void TJotbin1::keepDamagedRecovery()
-{
-    // The typing in it may still be read by hand: kept aside, never deleted.
-    const QString path = m_fields.recoveryPath();
-    const QString kept = KeepDamagedFile(path);
-    const QString text =
-        kept.isEmpty()
-            ? tr("Jotbin could not read the typing it kept unsaved in \"%1\", nor move the "
-                 "file aside.")
-                  .arg(path)
-            : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
-                 "as \"%2\".")
-                  .arg(path, kept);
-    warnLater(text);
-}
-
 void TJotbin1::EndSession()
 {
     m_closing = true;
-    storeGeometry();
-    saveOptions();
-    m_fields.saveRecovery();
-    leaveStartup();
+    keepForLogout();
 }
 
-void TJotbin1::leaveStartup()
+void TJotbin1::keepForLogout()
 {
-    // Start at login was switched off and the session ends without Exit,
-    // which would start the remover: the entry goes now, or the next login
-    // starts Jotbin all the same.
-    if (!m_globals.RemoveFromStartup)
-        return;
-    const QString folder = m_globals.StartupDir.trimmed().isEmpty() ? Platform::startupDir()
-                                                                      : m_globals.StartupDir;
-    if (Platform::removeStartupEntry(folder, nullptr))
-        m_globals.RemoveFromStartup = false;
+    storeGeometry();
+    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    m_fields.saveRecovery();
+    m_windowSettings.leaveStartup();
 }
 
 void TJotbin1::FormResize()
@@ -617,7 +426,7 @@ void TJotbin1::updateMinimumSize()
 void TJotbin1::FormClose()
 {
     storeGeometry();
-    saveOptions();
+    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
     QString error;
     if (!m_fields.saveRecovery(&error)) {
         Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
@@ -626,28 +435,7 @@ void TJotbin1::FormClose()
                                  .arg(m_fields.recoveryPath(), error));
     }
     if (m_globals.RemoveFromStartup)
-        startRemover();
-}
-
-void TJotbin1::startRemover()
-{
-    const QChar separator = Platform::pathSeparator();
-    // Beside the data; beside this program; in the program folder that holds
-    // the help pages (an installed program's data folder is elsewhere).
-    QStringList folders{m_globals.DataDir, QFileInfo(m_executablePath).absolutePath()};
-    QString help = m_globals.HelpDir;
-    if (help.endsWith(separator))
-        help.chop(1);
-    if (!help.isEmpty())
-        folders << QFileInfo(help).absolutePath();
-    const QString copy = m_globals.StartupDir + separator + Platform::executableFileName();
-    if (Platform::startRemover(folders, copy))
-        return;
-    const QString entry = m_globals.StartupDir + separator + Platform::startupEntryFileName();
-    Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("Jotbin could not start %1, the program that removes it from "
-                            "start-up. Delete \"%2\" to stop Jotbin starting at login.")
-                             .arg(Platform::removerFileName(), entry));
+        m_windowSettings.startRemover(m_executablePath);
 }
 
 void TJotbin1::LMDTrayIcon1Click()
@@ -679,67 +467,17 @@ QWidget *TJotbin1::focusedField() const
 
 void TJotbin1::Copy1Click()
 {
-    QWidget *field = focusedField();
-    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        if (IsBlankText(edit->selectedText()))
-            edit->selectAll();
-        edit->copy();
-    } else if (field == m_ui->Memo1) {
-        copyMemo();
-    }
-}
-
-bool TJotbin1::copyMemo()
-{
-    MemoEdit *memo = m_ui->Memo1;
-    // The selection as it is (line breaks in it are paragraph separators): a
-    // document fragment built from a whole big memo takes seconds.
-    const QTextCursor cursor = memo->textCursor();
-    const bool whole =
-        !cursor.hasSelection() || IsBlankText(MemoEdit::plainText(cursor.selectedText()));
-    if (whole)
-        memo->selectAll();
-    if (whole && memo->loading()) {
-        // All of it from the text in memory: the lines still to come need
-        // not be laid out first.
-        QGuiApplication::clipboard()->setText(memo->wholeText());
-        return true;
-    }
-    memo->copy();
-    return whole;
+    CopyFromField(focusedField());
 }
 
 void TJotbin1::Cut1Click()
 {
-    QWidget *field = focusedField();
-    if (!field)
-        return;
-    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        Copy1Click();
-        if (edit->hasSelectedText())
-            edit->del();
-        return;
-    }
-    MemoEdit *memo = m_ui->Memo1;
-    const bool whole = copyMemo();
-    // The whole memo cut while it arrives: the rest never comes; a part of
-    // it waits for the memo to be whole, as typing does.
-    if (whole)
-        memo->stopLoading();
-    else
-        memo->finishLoading();
-    memo->textCursor().removeSelectedText();
+    CutFromField(focusedField());
 }
 
 void TJotbin1::Paste1Click()
 {
-    QWidget *field = focusedField();
-    if (field == m_ui->Memo1)
-        m_ui->Memo1->finishLoading();
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        edit->paste();
-    else if (field == m_ui->Memo1)
-        m_ui->Memo1->paste();
+    PasteIntoField(focusedField());
 }
 
 void TJotbin1::LoadClipFile(const QString &fileName)
@@ -801,42 +539,10 @@ void TJotbin1::ApplyColors()
 {
     const TGlobals &g = m_globals;
     ApplySchemeToWindow(this, g);
-
-    AdvMenuOfficeStyler *menu = AdvMenuOfficeStyler1;
-    menu->Background.Color = g.ToolbarColor;
-    menu->Background.ColorTo = g.ToolbarColorTo;
-    menu->Font.Color = g.ToolbarTextColor;
-    // The menu bar runs the other way round from the menus.
-    menu->RootItem.Color = g.ToolbarColorTo;
-    menu->RootItem.ColorTo = g.ToolbarColor;
-    menu->RootItem.Font.Color = g.ToolbarTextColor;
-    menu->Separator.Color = g.ToolbarTextColor;
-    menu->Separator.ColorTo = g.ToolbarTextColor;
-    menu->IconBar.Color = g.MainColor;
-    menu->IconBar.ColorTo = g.MainColorTo;
-    menu->apply();
-
-    AdvToolBarOfficeStyler *toolBar = AdvToolBarOfficeStyler1;
-    toolBar->Color.Color = g.ToolbarColor;
-    toolBar->Color.ColorTo = g.ToolbarColorTo;
-    toolBar->DockColor.Color = g.ToolbarColor;
-    toolBar->DockColor.ColorTo = g.ToolbarColorTo;
-    toolBar->Font.Color = g.ButtonTextColor;
-    toolBar->apply();
-
-    Shader *frame = m_ui->Frame1;
-    frame->FromColor = g.MainColor;
-    frame->ToColor = g.MainColorTo;
-    frame->FromColorMirror = g.MainColorTo;
-    frame->ToColorMirror = g.MainColor;
-    frame->setFontColor(g.MainTextColor);
-    frame->update();
-
-    QPalette listPalette = m_ui->PTShellList1->palette();
-    listPalette.setColor(QPalette::Base, ToQColor(g.ListColor));
-    listPalette.setColor(QPalette::Text, ToQColor(g.ListTextColor));
-    m_ui->PTShellList1->setPalette(listPalette);
-
+    ApplySchemeToMenus(AdvMenuOfficeStyler1, g);
+    ApplySchemeToToolBar(AdvToolBarOfficeStyler1, g);
+    ApplySchemeToShader(m_ui->Frame1, g);
+    ApplySchemeToList(m_ui->PTShellList1, g);
     ApplySchemeToLabels(allLabels(), g);
     for (EllipsLabel *label : allLabels())
         label->setTransparent(true);

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "globals/PasteFields.h"
+#include "jotbin/main/WindowSettings.h"
 #include "widgets/FramePosition.h"
 
 #include <QMainWindow>
 #include <QScopedPointer>
 
+#include <memory>
+
 class AdvMenuOfficeStyler;
 class AdvToolBarOfficeStyler;
 class ClipFileCommands;
+class FieldsBinding;
 class DockPanel;
 class EllipsLabel;
 class QLineEdit;
@@ -23,7 +27,7 @@ class TJotbin1;
 
 // The main window, a view of the paste fields: five fields, the clipboard
 // commands, clipboard files, the favourites list and life in the system tray.
-class TJotbin1 : public QMainWindow, private MemoHolder
+class TJotbin1 : public QMainWindow
 {
     Q_OBJECT
 
@@ -107,11 +111,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The memo keeps its own text for the fields.
-    QString memoText() const override;
-    void forEachMemoPiece(const std::function<void(QStringView)> &take) const override;
-    void showMemo(const QString &text) override;
-
+    // What a logout keeps: the geometry, the options and unsaved typing; and
+    // start-at-login left when it was switched off.
+    void keepForLogout();
     void connectCommands();
     void connectFields();
     QWidget *focusedField() const;
@@ -120,20 +122,8 @@ private:
     bool bringDialogForward();
     // The memo and the toolbar must never be squeezed out of sight.
     void updateMinimumSize();
-    void showLineTexts();
     void showCaption();
-    // A paste, a drop or typing passed the limit told of; nothing changed.
-    void tellTextRefused(const QString &limit);
     void tellRecoveryFailed(const QString &path, const QString &error);
-    void keepDamagedRecovery();
-    // A warning shown once what is being done now is done.
-    void warnLater(const QString &text);
-    void saveOptions();
-    void keepDamagedSettings(const QString &fileName);
-    void leaveStartup();
-    void startRemover();
-    // Copies the memo's selection, or the whole memo when none: true then.
-    bool copyMemo();
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     void storeGeometry();
@@ -148,17 +138,14 @@ private:
     TGlobals &m_globals;
     PasteFields &m_fields;
     ClipFileCommands *m_files;
+    std::unique_ptr<FieldsBinding> m_binding;
     TrayIcon *m_tray;
     TrayMenu *m_trayMenu;
     DockPanel *m_dockPanel;
     QString m_executablePath;
     QList<QLineEdit *> m_lineFields;
     QList<EllipsLabel *> m_fieldLabels;
-    bool m_recoveryChecked = false;
     QString m_caption;
-    // Options.ini was not read this time (the data folder failed): it may
-    // hold the user's settings, so nothing writes over it.
-    bool m_optionsUnread = false;
     bool m_shownBefore = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
@@ -166,6 +153,7 @@ private:
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
     NormalPlace m_normalPlace{this};
+    WindowSettings m_windowSettings{this, m_globals};
     // A floating toolbar hidden with the window, shown again with it.
     bool m_toolBarHidden = false;
 };

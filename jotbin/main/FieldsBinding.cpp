@@ -1,0 +1,90 @@
+#include "jotbin/main/FieldsBinding.h"
+
+#include "widgets/Dialogs.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/PasteLineEdit.h"
+
+#include <QApplication>
+
+FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &lines,
+                             MemoEdit *memo, QWidget *window)
+    : m_fields(fields), m_lines(lines), m_memo(memo), m_window(window)
+{
+    // What a field holds is bounded as the clipboard files are, so that
+    // whatever the fields hold can be saved and opened again.
+    for (QLineEdit *line : lines) {
+        auto *field = qobject_cast<PasteLineEdit *>(line);
+        if (!field)
+            continue;
+        field->setMostCharacters(MaxLineFieldLength);
+        connect(field, &PasteLineEdit::textRefused, this, [this] {
+            tellTextRefused(
+                tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
+        });
+    }
+    memo->setMostCharacters(MaxMemoLength, MaxClipLineLength);
+    connect(memo, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
+        tellTextRefused(
+            why == MemoEdit::Refusal::Length
+                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
+                : tr("a line of the multi-line field holds at most %1 characters")
+                      .arg(MaxClipLineLength));
+    });
+
+    // The model hears of every change of a single-line field, and of typing
+    // in particular; the memo keeps its text and tells of typing alone (the
+    // lines of a long memo arriving are none).
+    for (int n = 1; n <= lines.size(); ++n) {
+        QLineEdit *line = lines.at(n - 1);
+        connect(line, &QLineEdit::textChanged, this,
+                [this, n](const QString &text) { m_fields.setLineText(n, text); });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, n](const QString &text) { m_fields.typeLine(n, text); });
+    }
+    const auto memoTyped = [this] {
+        if (!m_memo->loading())
+            m_fields.typeMemo(m_memo->document()->isModified());
+    };
+    connect(memo->document(), &QTextDocument::contentsChanged, this, memoTyped);
+    connect(memo->document(), &QTextDocument::modificationChanged, this, memoTyped);
+    m_fields.setMemoHolder(this);
+    showLineTexts();
+
+    connect(&m_fields, &PasteFields::replaced, this, &FieldsBinding::showLineTexts);
+    connect(&m_fields, &PasteFields::editedChanged, this, [this](bool edited) {
+        if (!edited)
+            m_memo->document()->setModified(false);
+    });
+}
+
+FieldsBinding::~FieldsBinding()
+{
+    m_fields.setMemoHolder(nullptr);
+}
+
+QString FieldsBinding::memoText() const
+{
+    return m_memo->wholeText();
+}
+
+void FieldsBinding::forEachMemoPiece(const std::function<void(QStringView)> &take) const
+{
+    m_memo->forEachPiece(take);
+}
+
+void FieldsBinding::showMemo(const QString &text)
+{
+    m_memo->setLines(text);
+}
+
+void FieldsBinding::showLineTexts()
+{
+    for (int n = 1; n <= m_lines.size(); ++n)
+        m_lines.at(n - 1)->setText(m_fields.text(n));
+}
+
+void FieldsBinding::tellTextRefused(const QString &limit)
+{
+    Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(),
+                         tr("The text was not taken: %1.").arg(limit));
+}

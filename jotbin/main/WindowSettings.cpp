@@ -1,0 +1,94 @@
+#include "jotbin/main/WindowSettings.h"
+
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "platform/Platform.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+WindowSettings::Read WindowSettings::read(const QString &executablePath, qint32 &left,
+                                          qint32 &top, qint32 &height, qint32 &width)
+{
+    try {
+        ResolveFolders(executablePath);
+    } catch (const FolderError &error) {
+        const QString text = error.text();
+        QMetaObject::invokeMethod(
+            m_window, [text] { Dialogs::ReportError(text); }, Qt::QueuedConnection);
+        // Options.ini was never read, so it is not written either: a folder
+        // on a stick that is not plugged in must not cost the settings.
+        m_optionsUnread = true;
+        return Read::FoldersFailed;
+    }
+    m_optionsUnread = false;
+    const bool optionsRead = LoadOptions(left, top, height, width);
+    if (!optionsRead)
+        keepDamaged(OptionsFileName);
+    EnsureHelpDir();
+    SetDefaultColors();
+    if (!LoadColors())
+        keepDamaged(ColorsFileName);
+    return optionsRead ? Read::Done : Read::OptionsUnread;
+}
+
+void WindowSettings::saveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
+{
+    if (!m_optionsUnread)
+        SaveOptions(left, top, height, width);
+}
+
+void WindowSettings::keepDamaged(const QString &fileName)
+{
+    const QString path = m_settings.DataDir + Platform::pathSeparator() + fileName;
+    if (!SettingsFilePresent(path))
+        return;
+    const QString kept = KeepDamagedFile(path);
+    QString text;
+    if (kept.isEmpty()) {
+        // Still in place: a save would wipe it.
+        if (fileName == OptionsFileName)
+            m_optionsUnread = true;
+        text = tr("Jotbin could not read its settings in \"%1\" and could not move the file "
+                  "aside. It is left as it is, and Jotbin does not write over it.")
+                   .arg(path);
+    } else {
+        text = tr("Jotbin could not read its settings in \"%1\". The file is kept as \"%2\", "
+                  "and Jotbin goes on with fresh settings.")
+                   .arg(path, kept);
+    }
+    Dialogs::showMessageLater(m_window, QMessageBox::Warning, QApplication::applicationName(),
+                              text);
+}
+
+void WindowSettings::leaveStartup()
+{
+    if (!m_settings.RemoveFromStartup)
+        return;
+    const QString folder = m_settings.StartupDir.trimmed().isEmpty() ? Platform::startupDir()
+                                                                     : m_settings.StartupDir;
+    if (Platform::removeStartupEntry(folder, nullptr))
+        m_settings.RemoveFromStartup = false;
+}
+
+void WindowSettings::startRemover(const QString &executablePath)
+{
+    const QChar separator = Platform::pathSeparator();
+    // Beside the data; beside this program; in the program folder that holds
+    // the help pages (an installed program's data folder is elsewhere).
+    QStringList folders{m_settings.DataDir, QFileInfo(executablePath).absolutePath()};
+    QString help = m_settings.HelpDir;
+    if (help.endsWith(separator))
+        help.chop(1);
+    if (!help.isEmpty())
+        folders << QFileInfo(help).absolutePath();
+    const QString copy = m_settings.StartupDir + separator + Platform::executableFileName();
+    if (Platform::startRemover(folders, copy))
+        return;
+    const QString entry = m_settings.StartupDir + separator + Platform::startupEntryFileName();
+    Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(),
+                         tr("Jotbin could not start %1, the program that removes it from "
+                            "start-up. Delete \"%2\" to stop Jotbin starting at login.")
+                             .arg(Platform::removerFileName(), entry));
+}
