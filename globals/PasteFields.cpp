@@ -30,7 +30,7 @@ QString PasteFields::text(int number) const
         return m_lines[number - 1];
     if (number != MemoNumber)
         return {};
-    return m_memoHolder ? m_memoHolder->memoText() : m_memo;
+    return m_memoHolder->memoText();
 }
 
 PasteFields::Copied PasteFields::copyField(int number,
@@ -44,24 +44,21 @@ PasteFields::Copied PasteFields::copyField(int number,
 
 void PasteFields::forEachMemoPiece(const std::function<void(QStringView)> &take) const
 {
-    if (m_memoHolder)
-        m_memoHolder->forEachMemoPiece(take);
-    else
-        take(m_memo);
+    m_memoHolder->forEachMemoPiece(take);
 }
 
 void PasteFields::setMemoHolder(MemoHolder *holder)
 {
+    if (!holder)
+        holder = &m_keptMemo;
     if (holder == m_memoHolder)
         return;
     const QString memo = text(MemoNumber);
+    // Whoever gave it up keeps no copy.
+    m_keptMemo.showMemo(QString());
     m_memoHolder = holder;
-    m_memo.clear();
     m_replacing = true;
-    if (holder)
-        holder->showMemo(memo);
-    else
-        m_memo = memo;
+    holder->showMemo(memo);
     m_replacing = false;
 }
 
@@ -124,10 +121,7 @@ void PasteFields::replace(const ClipFileContent &content)
 {
     m_lines = content.fields;
     m_replacing = true;
-    if (m_memoHolder)
-        m_memoHolder->showMemo(content.memoText);
-    else
-        m_memo = content.memoText;
+    m_memoHolder->showMemo(content.memoText);
     m_replacing = false;
     emit replaced();
 }

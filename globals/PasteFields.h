@@ -58,7 +58,8 @@ public:
     Copied copyField(int number, const std::function<bool(const QString &)> &put) const;
     // The memo's text a piece at a time, lines joined by line breaks.
     void forEachMemoPiece(const std::function<void(QStringView)> &take) const;
-    // From now on the memo's text lives in holder (nullptr: here again).
+    // From now on the memo's text lives in holder (nullptr: with the fields
+    // again).
     void setMemoHolder(MemoHolder *holder);
 
     // Single-line field number now holds text, from typing or not; typing
@@ -72,7 +73,7 @@ public:
 
     // The clipboard file the fields belong to: the one opened or saved last,
     // or the one the unsaved typing started from.
-    const QString &fileName() const { return m_fileName; }
+    const QString &clipFileName() const { return m_fileName; }
     // The fields came back from the recovery file and were not saved since.
     bool isRecovered() const { return m_recovered; }
 
@@ -81,8 +82,7 @@ public:
 
     // The fields become content, read from fileName when it had stamp: as
     // the file holds them, unedited, and the unsaved typing is dropped.
-    void showFile(const QString &fileName, const ClipFileContent &content,
-                  const QByteArray &stamp);
+    void showFile(const QString &fileName, const ClipFileContent &content, const QByteArray &stamp);
     // The fields as a start finds them: the unsaved typing (still unsaved),
     // or the file opened last; nothing changes with neither.
     void showStart(const StartFields &start, const QByteArray &stamp = {});
@@ -128,10 +128,24 @@ private:
     void changeRecentFiles(QStringList (*change)(const QStringList &, const QString &),
                            const QString &fileName);
 
+    // The memo as the fields keep it while no window does.
+    class KeptMemo final : public MemoHolder
+    {
+    public:
+        QString memoText() const override { return m_text; }
+        void forEachMemoPiece(const std::function<void(QStringView)> &take) const override
+        {
+            take(m_text);
+        }
+        void showMemo(const QString &text) override { m_text = text; }
+
+    private:
+        QString m_text;
+    };
+
     std::array<QString, ClipLineFieldCount> m_lines;
-    // The memo while no holder keeps it.
-    QString m_memo;
-    MemoHolder *m_memoHolder = nullptr;
+    KeptMemo m_keptMemo;
+    MemoHolder *m_memoHolder = &m_keptMemo;
     // The fields were edited since they were shown or saved; the memo, as
     // its editor's undo tells.
     bool m_edited = false;

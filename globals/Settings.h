@@ -16,8 +16,7 @@ class Settings : public QObject
 public:
     explicit Settings(TGlobals &record, QObject *parent = nullptr)
         : QObject(parent), m_record(record)
-    {
-    }
+    {}
 
     TGlobals &record() const { return m_record; }
 

@@ -23,9 +23,10 @@ struct Options
                                            "without showing the window.")
                                 .arg(FieldCount),
                             QStringLiteral("N")};
-    QCommandLineOption print{QStringLiteral("print"),
-                             QStringLiteral("Write field N (1 to %1) to standard output.").arg(FieldCount),
-                             QStringLiteral("N")};
+    QCommandLineOption print{
+        QStringLiteral("print"),
+        QStringLiteral("Write field N (1 to %1) to standard output.").arg(FieldCount),
+        QStringLiteral("N")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and end.")};
     QCommandLineOption version{QStringLiteral("version"),

@@ -22,7 +22,7 @@ JotbinApp::~JotbinApp()
     m_window.reset();
 }
 
-std::optional<int> JotbinApp::start(const CommandLine &line)
+std::optional<int> JotbinApp::startRunning(const CommandLine &line)
 {
     QApplication::setApplicationName(QStringLiteral("Jotbin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jotbin"));

@@ -30,7 +30,7 @@ public:
     // --copy, keeps the field on the clipboard from the tray. The exit status
     // when this start ends at once instead: another start got there first
     // and did as asked, or the lock could not be taken.
-    std::optional<int> start(const CommandLine &line);
+    std::optional<int> startRunning(const CommandLine &line);
 
 private:
     void showSettings();

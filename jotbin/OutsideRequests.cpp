@@ -14,7 +14,7 @@
 
 namespace {
 
-void write(FILE *stream, const QString &text)
+void writeText(FILE *stream, const QString &text)
 {
     Platform::prepareCommandOutput();
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -100,7 +100,7 @@ int startKeeper(int argc, char *argv[], int field)
 
 int FailCommand(const QString &why)
 {
-    write(stderr, QStringLiteral("jotbin: %1\n").arg(why));
+    writeText(stderr, QStringLiteral("jotbin: %1\n").arg(why));
     return 1;
 }
 
@@ -123,13 +123,14 @@ std::optional<int> AnswerWithoutWindows(int argc, char *argv[], const CommandLin
     const QString program = QString::fromLocal8Bit(argv[0]);
     switch (line.action) {
     case CommandLine::Action::Help:
-        write(stdout, CommandLineUsage(program));
+        writeText(stdout, CommandLineUsage(program));
         return 0;
     case CommandLine::Action::Version:
-        write(stdout, VersionText() + u'\n');
+        writeText(stdout, VersionText() + u'\n');
         return 0;
     case CommandLine::Action::Error:
-        write(stderr, QStringLiteral("jotbin: %1\n%2").arg(line.error, CommandLineUsage(program)));
+        writeText(stderr,
+                  QStringLiteral("jotbin: %1\n%2").arg(line.error, CommandLineUsage(program)));
         return 2;
     case CommandLine::Action::Print:
         return printField(argc, argv, line.field);

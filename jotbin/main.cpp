@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     JotbinApp jotbin;
-    if (const std::optional<int> ended = jotbin.start(line))
+    if (const std::optional<int> ended = jotbin.startRunning(line))
         return *ended;
     return app.exec();
 }

@@ -469,7 +469,9 @@ void TestChannel::laterStartEveryField()
             error = instance.errorString();
         }));
         later->start();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
+        }();
         return std::make_pair(result, error);
     };
 

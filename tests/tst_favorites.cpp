@@ -3,9 +3,9 @@
 // at once, anything that could run a program only once the user agrees, and
 // never something that is not a plain file.
 #include "globals/Globals.h"
-#include "tests/FixtureMainWindow.h"
 #include "jotbin/main/Favorites.h"
 #include "jotbin/main/Pictures.h"
+#include "tests/FixtureMainWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"

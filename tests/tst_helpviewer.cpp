@@ -105,7 +105,7 @@ void TestHelpViewer::cleanup()
 TMDIChild9 *TestHelpViewer::open(const QString &page)
 {
     AppGlobals->HelpPage = AppGlobals->HelpDir + page;
-    m_viewer = static_cast<TMDIChild9 *>(CreateHelpViewer());
+    m_viewer = static_cast<TMDIChild9 *>(CreateHelpViewer(*AppGlobals));
     return m_viewer;
 }
 

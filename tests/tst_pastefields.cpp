@@ -107,7 +107,7 @@ void TestPasteFields::everyField()
     QSignalSpy fileNames(&fields, &PasteFields::fileNameChanged);
     fields.showFile(source, *read, "stamp");
     QCOMPARE(fileNames.size(), 1);
-    QCOMPARE(fields.fileName(), source);
+    QCOMPARE(fields.clipFileName(), source);
     QCOMPARE(memo.shown, editor ? 2 : 0);
 
     // Printed: this field's text, the others empty.
@@ -176,7 +176,7 @@ void TestPasteFields::typingKeptAndBroughtBack()
     QCOMPARE(recovered.size(), 1);
     QVERIFY(next.isRecovered());
     QVERIFY(next.isEdited());
-    QCOMPARE(next.fileName(), u"/clip/opened.cpb"_s);
+    QCOMPARE(next.clipFileName(), u"/clip/opened.cpb"_s);
     for (int n = 1; n <= PasteFields::Count; ++n)
         QCOMPARE(next.text(n), n == number ? typed : QString());
 

@@ -4,9 +4,9 @@
 #include "globals/SettingsFiles.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
-#include "tests/FixtureMainWindow.h"
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Platform.h"
+#include "tests/FixtureMainWindow.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"
@@ -552,8 +552,7 @@ void TestSetConf::helpBesideTheDialog()
     m_dialog = std::make_unique<TSetConf1>(m_window->settings(), m_window.get());
     QObject::connect(m_dialog.get(), &TSetConf1::helpRequested, m_window.get(),
                      &TJotbin1::ShowHelpPage);
-    QObject::connect(m_window.get(), &TJotbin1::settingsRequested, m_dialog.get(),
-                     &QDialog::exec);
+    QObject::connect(m_window.get(), &TJotbin1::settingsRequested, m_dialog.get(), &QDialog::exec);
     TAbout1 about(m_window->settings());
     QObject::connect(&about, &TAbout1::helpRequested, m_window.get(), &TJotbin1::ShowHelpPage);
     m_window->show();

@@ -126,7 +126,7 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers,
         }();
         return remaining->isEmpty() ? std::nullopt : remaining->takeFirst();
     });
-    m_window = std::make_unique<TUnjotUp1>();
+    m_window = std::make_unique<TUnjotUp1>(*AppGlobals);
     m_window->setExecutablePath(m_executable);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -17,8 +17,8 @@
 
 QString StartupCopyPath;
 
-TUnjotUp1::TUnjotUp1(QWidget *parent)
-    : QWidget(parent), m_ui(new Ui::TUnjotUp1),
+TUnjotUp1::TUnjotUp1(TGlobals &settings, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_ui(new Ui::TUnjotUp1),
       m_executablePath(QCoreApplication::applicationFilePath())
 {
     m_ui->setupUi(this);
@@ -75,7 +75,7 @@ bool TUnjotUp1::insideStartupFolder(const QString &folder) const
 
 void TUnjotUp1::FormShow()
 {
-    TGlobals &g = *AppGlobals;
+    TGlobals &g = m_settings;
     // The Options.ini of the Jotbin beside this program, found by Jotbin's
     // own rule: a fixed folder that an earlier version made does not make a
     // portable Jotbin's settings live there.
@@ -156,7 +156,7 @@ void TUnjotUp1::OKBtnClick()
             return;
         }
     }
-    AppGlobals->UseStartup = false;
+    m_settings.UseStartup = false;
     // A file that stopped at a damaged line is left alone: written from what
     // was read, it would lose the user's folders. Jotbin reads it as off all
     // the same.

@@ -3,6 +3,8 @@
 #include <QScopedPointer>
 #include <QWidget>
 
+class TGlobals;
+
 namespace Ui {
 class TUnjotUp1;
 }
@@ -15,7 +17,8 @@ class TUnjotUp1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TUnjotUp1(QWidget *parent = nullptr);
+    // Reads and writes Jotbin's options through settings.
+    explicit TUnjotUp1(TGlobals &settings, QWidget *parent = nullptr);
     ~TUnjotUp1() override;
 
     // The main program's window geometry, carried through unchanged.
@@ -37,6 +40,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    TGlobals &m_settings;
     // Only the start-at-login folder or a folder below it is taken.
     bool insideStartupFolder(const QString &folder) const;
 

@@ -33,8 +33,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
 // The same without waiting for it: the box shows beside the window without
 // taking the keyboard from it, so that typing goes on where it was.
-void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                const QString &text);
+void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
 // A message shown once what is being done now is done (a start-up, a trip to
 // the tray); not at all when parent is gone by then.
 void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &title,

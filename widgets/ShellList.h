@@ -27,10 +27,7 @@ public:
     void openItem(const QString &path);
     // What opens a file of the list; and the web address a file names, for
     // the context menu's Copy Address (empty when it names none).
-    void setFileOpener(std::function<void(const QString &path)> open)
-    {
-        m_open = std::move(open);
-    }
+    void setFileOpener(std::function<void(const QString &path)> open) { m_open = std::move(open); }
     void setAddressReader(std::function<QString(const QString &path)> addressOf)
     {
         m_addressOf = std::move(addressOf);

@@ -98,10 +98,8 @@ void TAbout1::InitColors()
 
     ApplySchemeToLabels({m_ui->Label1, m_ui->Label2}, g);
     // The lower half runs back from the end colour to the start colour.
-    ApplySchemeToButtons({m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}, g,
-                         ButtonMirror::Reversed);
-    ApplyBoldSetting({m_ui->Label1, m_ui->Label2, m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn},
-                     g);
+    ApplySchemeToButtons({m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}, g, ButtonMirror::Reversed);
+    ApplyBoldSetting({m_ui->Label1, m_ui->Label2, m_ui->OKBtn1, m_ui->CancelBtn, m_ui->HelpBtn}, g);
 }
 
 void TAbout1::OKBtn1Click()

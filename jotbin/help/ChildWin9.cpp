@@ -30,9 +30,9 @@ QString asciiLower(QStringView text)
 
 } // namespace
 
-QWidget *CreateHelpViewer()
+QWidget *CreateHelpViewer(TGlobals &settings)
 {
-    auto *viewer = new TMDIChild9;
+    auto *viewer = new TMDIChild9(settings);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -49,8 +49,9 @@ QWidget *OpenHelpViewer()
     return nullptr;
 }
 
-TMDIChild9::TMDIChild9(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_ui(new Ui::TMDIChild9)
+TMDIChild9::TMDIChild9(TGlobals &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_ui(new Ui::TMDIChild9),
+      m_settings(settings)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,11 +105,11 @@ void TMDIChild9::resizeEvent(QResizeEvent *event)
 void TMDIChild9::closeEvent(QCloseEvent *event)
 {
     // Freed after closing (WA_DeleteOnClose); the geometry lasts for the run.
-    AppGlobals->HelpLeft = x();
-    AppGlobals->HelpTop = y();
-    AppGlobals->HelpHeight = height();
-    AppGlobals->HelpWidth = width();
-    AppGlobals->HelpOpen = false;
+    m_settings.HelpLeft = x();
+    m_settings.HelpTop = y();
+    m_settings.HelpHeight = height();
+    m_settings.HelpWidth = width();
+    m_settings.HelpOpen = false;
     event->accept();
 }
 
@@ -130,7 +131,7 @@ void TMDIChild9::navigate(const QString &path)
 
 void TMDIChild9::NewPage()
 {
-    navigate(AppGlobals->HelpPage);
+    navigate(m_settings.HelpPage);
 }
 
 void TMDIChild9::InitTopicPages()
@@ -145,7 +146,7 @@ void TMDIChild9::InitTopicPages()
 
 void TMDIChild9::FormShow()
 {
-    TGlobals &g = *AppGlobals;
+    TGlobals &g = m_settings;
     // The help folder doubled: never equal to a page, so the activation that
     // follows the show navigates again unless the page has reported in.
     LastUrl = g.HelpDir + g.HelpPage;
@@ -169,7 +170,7 @@ void TMDIChild9::FormShow()
 
 void TMDIChild9::FormActivate()
 {
-    if (AppGlobals->HelpPage != LastUrl)
+    if (m_settings.HelpPage != LastUrl)
         NewPage();
 }
 
@@ -191,7 +192,7 @@ void TMDIChild9::TfrwdBtnClick()
 
 void TMDIChild9::THomeBtnClick()
 {
-    navigate(AppGlobals->HelpDir + QStringLiteral("Index.htm"));
+    navigate(m_settings.HelpDir + QStringLiteral("Index.htm"));
     activateWindow();
     setFocus();
 }
@@ -200,7 +201,7 @@ void TMDIChild9::loadFindGlyph(const QString &name)
 {
     // The picture beside the data; the program's own copy where the data
     // folder has none (the fixed folder of an installed program never has).
-    const QString file = AppGlobals->DataDir + Platform::pathSeparator() + QStringLiteral("Bmps") +
+    const QString file = m_settings.DataDir + Platform::pathSeparator() + QStringLiteral("Bmps") +
                          Platform::pathSeparator() + name;
     const QIcon icon(QFileInfo(file).isFile() ? file : QStringLiteral(":/help/") + name);
     if (!icon.pixmap(16, 16).isNull())
@@ -226,7 +227,7 @@ void TMDIChild9::ListBox1DblClick()
     const int row = m_ui->ListBox1->currentRow();
     if (row < 0)
         return;
-    navigate(AppGlobals->HelpDir + TopicPages[row][0]);
+    navigate(m_settings.HelpDir + TopicPages[row][0]);
     activateWindow();
     setFocus();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class TGlobals;
+
 namespace Ui {
 class TMDIChild9;
 }
@@ -16,7 +18,9 @@ class TMDIChild9 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TMDIChild9(QWidget *parent = nullptr);
+    // The help folder, the page and the viewer's place come from settings,
+    // which the viewer's place goes back to as it closes.
+    explicit TMDIChild9(TGlobals &settings, QWidget *parent = nullptr);
     ~TMDIChild9() override;
 
     bool SearchShown = false;
@@ -75,14 +79,15 @@ private:
     void loadFindGlyph(const QString &name);
 
     QScopedPointer<Ui::TMDIChild9> m_ui;
+    TGlobals &m_settings;
 };
 
 // The address of the navigation the browser last reported complete; one for
 // the program, seen by the next viewer too.
 extern QString LastUrl;
 
-// Creates and shows the help viewer at AppGlobals->HelpPage. The viewer frees
-// itself when closed.
-QWidget *CreateHelpViewer();
+// Creates and shows the help viewer at the settings' HelpPage. The viewer
+// frees itself when closed.
+QWidget *CreateHelpViewer(TGlobals &settings);
 // The help viewer that is open, or nullptr.
 QWidget *OpenHelpViewer();

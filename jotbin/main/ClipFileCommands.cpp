@@ -22,8 +22,7 @@ const QString ClipSuffix = QStringLiteral("cpb");
 
 ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings)
     : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
-{
-}
+{}
 
 void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
 {
@@ -42,7 +41,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         keepDamagedRecovery();
     if (start.source != StartFields::Source::None) {
         m_fields.showStart(start, stamp);
-        m_settings.ClipFileName = m_fields.fileName();
+        m_settings.ClipFileName = m_fields.clipFileName();
     } else if (reopen) {
         tellRefused(opened, start.error, false);
     }
@@ -65,12 +64,12 @@ void ClipFileCommands::keepDamagedRecovery()
                               text);
 }
 
-void ClipFileCommands::tell(const QString &text)
+void ClipFileCommands::tellUser(const QString &text)
 {
     Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(), text);
 }
 
-void ClipFileCommands::open()
+void ClipFileCommands::askAndOpen()
 {
     Dialogs::FileRequest request;
     request.title = tr("Open");
@@ -81,7 +80,7 @@ void ClipFileCommands::open()
         openFile(*file);
 }
 
-void ClipFileCommands::saveAs()
+void ClipFileCommands::askAndSave()
 {
     Dialogs::FileRequest request;
     request.save = true;
@@ -90,32 +89,32 @@ void ClipFileCommands::saveAs()
     request.filter = ClipFilter;
     request.defaultSuffix = ClipSuffix;
     if (const std::optional<QString> file = Dialogs::askForFile(m_window, request)) {
-        if (save(*file))
+        if (saveFile(*file))
             m_fields.rememberRecentFile(*file);
     }
 }
 
-bool ClipFileCommands::save(const QString &fileName)
+bool ClipFileCommands::saveFile(const QString &fileName)
 {
     QString error;
     if (m_fields.save(fileName, &error))
         return true;
-    tell(tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
+    tellUser(tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
     return false;
 }
 
-void ClipFileCommands::load(const QString &fileName)
+void ClipFileCommands::loadFile(const QString &fileName)
 {
     // Read whole before anything changes.
     const QByteArray stamp = Platform::fileStamp(fileName);
-    if (const std::optional<ClipFileContent> content = read(fileName, false))
+    if (const std::optional<ClipFileContent> content = readContent(fileName, false))
         m_fields.showFile(fileName, *content, stamp);
 }
 
 void ClipFileCommands::openFile(const QString &fileName)
 {
     const QByteArray stamp = Platform::fileStamp(fileName);
-    const std::optional<ClipFileContent> content = read(fileName, true);
+    const std::optional<ClipFileContent> content = readContent(fileName, true);
     if (!content)
         return;
     if (m_fields.isEdited() && !keepUnsavedTyping())
@@ -124,8 +123,8 @@ void ClipFileCommands::openFile(const QString &fileName)
     m_fields.rememberRecentFile(fileName);
 }
 
-std::optional<ClipFileContent> ClipFileCommands::read(const QString &fileName,
-                                                     bool tellUnreadable)
+std::optional<ClipFileContent> ClipFileCommands::readContent(const QString &fileName,
+                                                             bool tellUnreadable)
 {
     ClipFileError error = ClipFileError::None;
     std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
@@ -164,7 +163,7 @@ void ClipFileCommands::tellRefused(const QString &fileName, ClipFileError error,
     if (!text.isEmpty() && (tellUnreadable || m_refusedFile != fileName)) {
         if (!tellUnreadable)
             m_refusedFile = fileName;
-        tell(text);
+        tellUser(text);
     }
 }
 
@@ -186,8 +185,8 @@ bool ClipFileCommands::keepUnsavedTyping()
                              tr("The typing not yet saved is kept in \"%1\".").arg(path));
         return true;
     }
-    tell(tr("The file was not opened: the typing not yet saved could not be kept in \"%1\": %2")
-             .arg(path, error));
+    tellUser(tr("The file was not opened: the typing not yet saved could not be kept in \"%1\": %2")
+                 .arg(path, error));
     return false;
 }
 
@@ -212,8 +211,8 @@ void ClipFileCommands::openRecentFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName)) {
         m_fields.forgetRecentFile(fileName);
-        tell(tr("\"%1\" is no longer there. It is taken off the recent files.")
-                 .arg(QDir::toNativeSeparators(fileName)));
+        tellUser(tr("\"%1\" is no longer there. It is taken off the recent files.")
+                     .arg(QDir::toNativeSeparators(fileName)));
         return;
     }
     openFile(fileName);

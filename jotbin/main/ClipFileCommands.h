@@ -31,15 +31,15 @@ public:
     void showAtStart(bool optionsRead, bool shownBefore);
 
     // Asks for a file, then opens it; asks for a name, then saves.
-    void open();
-    void saveAs();
+    void askAndOpen();
+    void askAndSave();
     // Opens the file, keeping unsaved typing in a file of its own first.
     void openFile(const QString &fileName);
     // Shows the file quietly, as the window reopens the file opened last:
     // a file that cannot be read leaves the fields as they are.
-    void load(const QString &fileName);
+    void loadFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
-    bool save(const QString &fileName);
+    bool saveFile(const QString &fileName);
     // The recent files into menu, each opening its file when chosen.
     void fillRecentMenu(QMenu *menu);
     // Tells why a file was refused; a file that cannot be read is told of
@@ -49,11 +49,11 @@ public:
     void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
 
 private:
-    std::optional<ClipFileContent> read(const QString &fileName, bool tellUnreadable);
+    std::optional<ClipFileContent> readContent(const QString &fileName, bool tellUnreadable);
     void openRecentFile(const QString &fileName);
     void keepDamagedRecovery();
     bool keepUnsavedTyping();
-    void tell(const QString &text);
+    void tellUser(const QString &text);
 
     QWidget *m_window;
     PasteFields &m_fields;

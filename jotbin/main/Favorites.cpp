@@ -18,8 +18,9 @@ QString tr(const char *text)
 
 void tellCannotOpen(QWidget *parent, const QString &path, const QString &reason)
 {
-    Dialogs::showMessage(parent, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("\"%1\" could not be opened. %2").arg(QFileInfo(path).fileName(), reason));
+    Dialogs::showMessage(
+        parent, QMessageBox::Warning, QApplication::applicationName(),
+        tr("\"%1\" could not be opened. %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 // Asks before an address or file that could run something is opened.

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 
-FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &lines,
-                             MemoEdit *memo, QWidget *window)
+FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &lines, MemoEdit *memo,
+                             QWidget *window)
     : m_fields(fields), m_lines(lines), m_memo(memo), m_window(window)
 {
     // What a field holds is bounded as the clipboard files are, so that

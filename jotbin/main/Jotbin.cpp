@@ -349,7 +349,7 @@ void TJotbin1::FormShow()
     FavoritesMode = false;
 
     const WindowSettings::Read read =
-        m_windowSettings.read(m_executablePath, FormLeft, FormTop, FormHeight, FormWidth);
+        m_windowSettings.readSettings(m_executablePath, FormLeft, FormTop, FormHeight, FormWidth);
     if (read == WindowSettings::Read::FoldersFailed) {
         // The rest of the start-up is skipped.
         m_shownBefore = true;
@@ -482,12 +482,12 @@ void TJotbin1::Paste1Click()
 
 void TJotbin1::LoadClipFile(const QString &fileName)
 {
-    m_files->load(fileName);
+    m_files->loadFile(fileName);
 }
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
 {
-    return m_files->save(fileName);
+    return m_files->saveFile(fileName);
 }
 
 void TJotbin1::showCaption()
@@ -497,12 +497,12 @@ void TJotbin1::showCaption()
 
 void TJotbin1::TOpenBtnClick()
 {
-    m_files->open();
+    m_files->askAndOpen();
 }
 
 void TJotbin1::TSaveBtnClick()
 {
-    m_files->saveAs();
+    m_files->askAndSave();
 }
 
 void TJotbin1::mnuToggle1Click()
@@ -654,7 +654,7 @@ void TJotbin1::ShowHelpPage(const QString &page)
         viewer->raise();
         viewer->activateWindow();
     } else {
-        CreateHelpViewer();
+        CreateHelpViewer(m_globals);
     }
 }
 

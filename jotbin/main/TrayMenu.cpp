@@ -35,10 +35,10 @@ QStringView firstLineWithText(QStringView text)
 TrayMenu::TrayMenu(TrayIcon *tray, const PasteFields *fields, QObject *parent)
     : QObject(parent), m_tray(tray), m_fields(fields)
 {
-    connect(tray->menu(), &QMenu::aboutToShow, this, &TrayMenu::fill);
+    connect(tray->menu(), &QMenu::aboutToShow, this, &TrayMenu::fillMenu);
 }
 
-void TrayMenu::fill()
+void TrayMenu::fillMenu()
 {
     QMenu *menu = m_tray->menu();
     menu->clear();

@@ -22,7 +22,7 @@ signals:
     void exitRequested();
 
 private:
-    void fill();
+    void fillMenu();
 
     TrayIcon *m_tray;
     const PasteFields *m_fields;

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
-WindowSettings::Read WindowSettings::read(const QString &executablePath, qint32 &left,
-                                          qint32 &top, qint32 &height, qint32 &width)
+WindowSettings::Read WindowSettings::readSettings(const QString &executablePath, qint32 &left,
+                                                  qint32 &top, qint32 &height, qint32 &width)
 {
     try {
         ResolveFolders(executablePath);
@@ -66,8 +66,8 @@ void WindowSettings::leaveStartup()
 {
     if (!m_settings.RemoveFromStartup)
         return;
-    const QString folder = m_settings.StartupDir.trimmed().isEmpty() ? Platform::startupDir()
-                                                                     : m_settings.StartupDir;
+    const QString folder =
+        m_settings.StartupDir.trimmed().isEmpty() ? Platform::startupDir() : m_settings.StartupDir;
     if (Platform::removeStartupEntry(folder, nullptr))
         m_settings.RemoveFromStartup = false;
 }

@@ -18,16 +18,14 @@ class WindowSettings
     Q_DECLARE_TR_FUNCTIONS(WindowSettings)
 
 public:
-    WindowSettings(QWidget *window, TGlobals &settings) : m_window(window), m_settings(settings)
-    {
-    }
+    WindowSettings(QWidget *window, TGlobals &settings) : m_window(window), m_settings(settings) {}
 
     enum class Read { FoldersFailed, OptionsUnread, Done };
     // Works out the data folders from the program's path, then reads the
     // options (geometry too) and the colours. With FoldersFailed nothing was
     // read, and the reason is reported once the window is up.
-    Read read(const QString &executablePath, qint32 &left, qint32 &top, qint32 &height,
-              qint32 &width);
+    Read readSettings(const QString &executablePath, qint32 &left, qint32 &top, qint32 &height,
+                      qint32 &width);
     // Unless the options were never read.
     void saveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
 

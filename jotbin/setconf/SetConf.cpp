@@ -42,8 +42,7 @@ const QString RemoveMessage = QStringLiteral(
 } // namespace
 
 TSetConf1::TSetConf1(Settings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TSetConf1), m_settings(settings),
-      m_globals(settings.record()),
+    : QDialog(parent), m_ui(new Ui::TSetConf1), m_settings(settings), m_globals(settings.record()),
       m_launchPath(Platform::launchPath(QCoreApplication::applicationFilePath(),
                                         QCoreApplication::arguments().value(0)))
 {

@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
         AppGlobals->HelpTop = 40;
         AppGlobals->HelpWidth = 700;
         AppGlobals->HelpHeight = 480;
-        auto *viewer = static_cast<TMDIChild9 *>(CreateHelpViewer());
+        auto *viewer = static_cast<TMDIChild9 *>(CreateHelpViewer(*AppGlobals));
         ok = QTest::qWaitForWindowExposed(viewer) && ok;
         viewer->TFindBtnClick();
         viewer->CMBINDEXChange(QStringLiteral("sav"));
