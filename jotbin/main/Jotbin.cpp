@@ -86,12 +86,10 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     AdvMenuOfficeStyler1->attach(m_ui->AdvMainMenu1);
     AdvToolBarOfficeStyler1->attach(m_ui->ToolBar1, m_dockPanel);
     setWindowIcon(ProgramIcon());
-    m_tray->setIcon(ProgramIcon());
-    m_tray->setToolTip(QApplication::applicationName());
 
     // The program's own pictures at once; the desktop's theme, which takes a
     // while to look through, once the window is up.
-    setPictures(OwnPicture);
+    SetWindowPictures(*m_ui, OwnPicture, m_togglePicture);
 
     // Design colours, until the scheme is applied.
     QPalette design = palette();
@@ -117,21 +115,10 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
 
     connectCommands();
     connectFields();
+    connectTray();
     connect(&m_settings, &Settings::colorsChanged, this, &TJotbin1::ApplyColors);
-
     m_ui->PTShellList1->setFileOpener([this](const QString &path) { OpenFavorite(this, path); });
     m_ui->PTShellList1->setAddressReader(FavoriteAddress);
-
-    connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
-    connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
-    connect(m_trayMenu, &TrayMenu::showRequested, this, &TJotbin1::showFromOutside);
-    connect(m_trayMenu, &TrayMenu::copyRequested, this, &TJotbin1::copyField);
-    connect(m_trayMenu, &TrayMenu::exitRequested, this, &TJotbin1::Exit1Click);
-    // Minimised for want of a tray: saved as a hide would save.
-    connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
-        if (!hidden)
-            FormHide();
-    });
     // A logout ends the program as Exit does: the options and the typing are kept.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TJotbin1::keepForLogout);
 
@@ -180,6 +167,22 @@ void TJotbin1::connectCommands()
     }
 }
 
+void TJotbin1::connectTray()
+{
+    m_tray->setIcon(ProgramIcon());
+    m_tray->setToolTip(QApplication::applicationName());
+    connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
+    connect(m_trayMenu, &TrayMenu::showRequested, this, &TJotbin1::showFromOutside);
+    connect(m_trayMenu, &TrayMenu::copyRequested, this, &TJotbin1::copyField);
+    connect(m_trayMenu, &TrayMenu::exitRequested, this, &TJotbin1::Exit1Click);
+    // Minimised for want of a tray: saved as a hide would save.
+    connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
+        if (!hidden)
+            FormHide();
+    });
+}
+
 void TJotbin1::connectFields()
 {
     m_binding = std::make_unique<FieldsBinding>(m_fields, m_lineFields, m_ui->Memo1, this);
@@ -191,39 +194,6 @@ void TJotbin1::connectFields()
     });
     connect(&m_fields, &PasteFields::recoveredChanged, this, &TJotbin1::showCaption);
     connect(&m_fields, &PasteFields::recoveryFailed, this, &TJotbin1::tellRecoveryFailed);
-}
-
-void TJotbin1::setPictures(QIcon (*picture)(int))
-{
-    const std::pair<QAbstractButton *, int> buttons[] = {
-        {m_ui->TUpBtn, 11},  {m_ui->TOpenBtn, 7},  {m_ui->TSaveBtn, 8}, {m_ui->TCutBtn, 0},
-        {m_ui->TCopyBtn, 1}, {m_ui->TPasteBtn, 2}, {m_ui->THelpBtn, 4},
-    };
-    // A picture the theme lacks stays as it is.
-    for (const auto &[button, index] : buttons) {
-        if (const QIcon icon = picture(index); !icon.isNull())
-            button->setIcon(icon);
-    }
-    const std::pair<QAction *, int> actions[] = {
-        {m_ui->OpenClipBoardFile1, 7},
-        {m_ui->SaveClipboardFile1, 8},
-        {m_ui->Exit1, 9},
-        {m_ui->Cut1, 0},
-        {m_ui->Copy1, 1},
-        {m_ui->Paste1, 2},
-        {m_ui->SetColors1, 5},
-        {m_ui->SetOptions1, 6},
-        {m_ui->HelpwithJotbin1, 4},
-        {m_ui->AboutJotbin1, 3},
-    };
-    for (const auto &[action, index] : actions) {
-        if (const QIcon icon = picture(index); !icon.isNull())
-            action->setIcon(icon);
-    }
-    if (const QIcon toggle = picture(m_togglePicture); !toggle.isNull()) {
-        m_ui->TTpggleBtn->setIcon(toggle);
-        m_ui->mnuToggle1->setIcon(toggle);
-    }
 }
 
 void TJotbin1::showEvent(QShowEvent *event)
@@ -313,7 +283,7 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->removeEventFilter(this);
         // After the window is drawn for this exposure.
         QTimer::singleShot(0, this, [this] {
-            setPictures(ThemePicture);
+            SetWindowPictures(*m_ui, ThemePicture, m_togglePicture);
             // Now framed: the title bar's true size is known.
             KeepTitleOnScreen(this);
         });

@@ -115,6 +115,7 @@ private:
     // start-at-login left when it was switched off.
     void keepForLogout();
     void connectCommands();
+    void connectTray();
     void connectFields();
     QWidget *focusedField() const;
     // Brings forward the dialog that keeps input from the window: false when
@@ -127,7 +128,6 @@ private:
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     void storeGeometry();
-    void setPictures(QIcon (*picture)(int));
     void applyFieldColors();
     void layoutDockPanel();
     // The heading label and the field labels.

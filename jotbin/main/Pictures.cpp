@@ -1,5 +1,7 @@
 #include "jotbin/main/Pictures.h"
 
+#include "ui_Jotbin1.h"
+
 #include <QGuiApplication>
 
 #include <array>
@@ -65,4 +67,37 @@ QIcon ProgramIcon()
     // with it every size of it already drawn: X wants four for a window.
     const QIcon shared = QGuiApplication::windowIcon();
     return shared.isNull() ? QIcon(QStringLiteral(":/icons/jotbin" JOTBIN_PICTURE_TYPE)) : shared;
+}
+
+void SetWindowPictures(Ui::TJotbin1 &ui, QIcon (*picture)(int), int togglePicture)
+{
+    const std::pair<QAbstractButton *, int> buttons[] = {
+        {ui.TUpBtn, 11},  {ui.TOpenBtn, 7},  {ui.TSaveBtn, 8}, {ui.TCutBtn, 0},
+        {ui.TCopyBtn, 1}, {ui.TPasteBtn, 2}, {ui.THelpBtn, 4},
+    };
+    // A picture the theme lacks stays as it is.
+    for (const auto &[button, index] : buttons) {
+        if (const QIcon icon = picture(index); !icon.isNull())
+            button->setIcon(icon);
+    }
+    const std::pair<QAction *, int> actions[] = {
+        {ui.OpenClipBoardFile1, 7},
+        {ui.SaveClipboardFile1, 8},
+        {ui.Exit1, 9},
+        {ui.Cut1, 0},
+        {ui.Copy1, 1},
+        {ui.Paste1, 2},
+        {ui.SetColors1, 5},
+        {ui.SetOptions1, 6},
+        {ui.HelpwithJotbin1, 4},
+        {ui.AboutJotbin1, 3},
+    };
+    for (const auto &[action, index] : actions) {
+        if (const QIcon icon = picture(index); !icon.isNull())
+            action->setIcon(icon);
+    }
+    if (const QIcon toggle = picture(togglePicture); !toggle.isNull()) {
+        ui.TTpggleBtn->setIcon(toggle);
+        ui.mnuToggle1->setIcon(toggle);
+    }
 }
