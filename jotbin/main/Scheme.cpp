@@ -1,4 +1,4 @@
-#include "jotbin/Scheme.h"
+#include "jotbin/main/Scheme.h"
 
 #include "globals/Globals.h"
 #include "widgets/ColorValue.h"
