@@ -188,6 +188,10 @@ void TestSetConf::swatchPick()
 
 void TestSetConf::okStoresEverySlot()
 {
+    // An About window open meanwhile follows the new colours too.
+    TAbout1 about(m_window->settings());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     open();
     // Swatch n gets colour n, a different one for each.
     for (int n = 1; n <= 11; ++n)
@@ -204,6 +208,7 @@ void TestSetConf::okStoresEverySlot()
     QVERIFY(g.BoldText);
     // Applied to the main window and written to the colours file.
     QCOMPARE(m_window->findChild<Shader *>(u"Frame1"_s)->FromColor, TColor(1));
+    QCOMPARE(about.palette().color(QPalette::Window), ToQColor(1));
     QCOMPARE(readFile(app() + u"/Colors.Ini"_s),
              QByteArray("1\r\n5\r\n8\r\n2\r\n6\r\n9\r\n3\r\n7\r\n10\r\n4\r\n11\r\n"));
 }
