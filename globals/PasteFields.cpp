@@ -101,7 +101,7 @@ void PasteFields::setFileName(const QString &fileName)
     if (fileName == m_fileName)
         return;
     m_fileName = fileName;
-    emit fileNameChanged(fileName);
+    emit clipFileNameChanged(fileName);
 }
 
 void PasteFields::setRecovered(bool recovered)

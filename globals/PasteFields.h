@@ -50,7 +50,6 @@ public:
     // Field number's text, the memo's lines ended by line feeds; empty for
     // any other number.
     QString text(int number) const;
-    const std::array<QString, ClipLineFieldCount> &lineTexts() const { return m_lines; }
     // Puts field number whole on a clipboard by put, which is false when the
     // clipboard would not take it. An empty field leaves the clipboard as it
     // was.
@@ -71,8 +70,8 @@ public:
     void typeMemo(bool edited);
     bool isEdited() const { return m_edited || m_memoEdited; }
 
-    // The clipboard file the fields belong to: the one opened or saved last,
-    // or the one the unsaved typing started from.
+    // The clipboard file the fields belong to: the one opened last, or the
+    // one the unsaved typing started from.
     const QString &clipFileName() const { return m_fileName; }
     // The fields came back from the recovery file and were not saved since.
     bool isRecovered() const { return m_recovered; }
@@ -110,7 +109,7 @@ signals:
     // Every field took a new text (a file, the unsaved typing); the memo's
     // holder has it already.
     void replaced();
-    void fileNameChanged(const QString &fileName);
+    void clipFileNameChanged(const QString &fileName);
     void editedChanged(bool edited);
     void recoveredChanged(bool recovered);
     // The recovery file could not be written after a pause in the typing:

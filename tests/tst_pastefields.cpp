@@ -104,7 +104,7 @@ void TestPasteFields::everyField()
     EditorMemo memo;
     if (editor)
         fields.setMemoHolder(&memo);
-    QSignalSpy fileNames(&fields, &PasteFields::fileNameChanged);
+    QSignalSpy fileNames(&fields, &PasteFields::clipFileNameChanged);
     fields.showFile(source, *read, "stamp");
     QCOMPARE(fileNames.size(), 1);
     QCOMPARE(fields.clipFileName(), source);

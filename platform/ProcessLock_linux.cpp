@@ -1,0 +1,116 @@
+#include "platform/ProcessLock.h"
+
+#include "platform/Platform.h"
+#include "platform/Posix.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+using namespace Posix;
+
+// Why the folder is not the user's alone, or an empty text when it is.
+static QString privateFolderProblem(const QString &path, const struct stat &info)
+{
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("\"%1\" is a symbolic link, not a folder.").arg(path);
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("\"%1\" is not a folder.").arg(path);
+    if (info.st_uid != ::geteuid()) {
+        return QStringLiteral("The folder \"%1\" belongs to another account (user id %2).")
+            .arg(path)
+            .arg(info.st_uid);
+    }
+    return {};
+}
+
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::lstat(nativePath(path).constData(), &info) == 0 &&
+           privateFolderProblem(path, info).isEmpty() && (info.st_mode & 077) == 0;
+}
+
+bool peerIsThisUser(qintptr socket)
+{
+    struct ucred peer;
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
+bool claimPrivateFolder(const QString &path, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QByteArray native = nativePath(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+        if (!createFolder(path, error))
+            return false;
+        if (::lstat(native.constData(), &info) != 0)
+            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+    }
+    const QString problem = privateFolderProblem(path, info);
+    if (!problem.isEmpty())
+        return fail(problem);
+    // Our own folder, open to others: close it before anything goes in.
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), UserOnlyFolder) != 0)
+        return fail(
+            QStringLiteral("\"%1\" cannot be closed to others: %2").arg(path, systemError()));
+    return true;
+}
+
+ProcessLock::ProcessLock(const QString &path) : m_path(path) {}
+
+ProcessLock::~ProcessLock()
+{
+    // Closing lets go. The file is left: a process that opened it meanwhile
+    // would otherwise lock a file no longer there while a third made anew.
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+ProcessLock::Result ProcessLock::tryLock(int patience)
+{
+    if (m_handle < 0) {
+        const int fd = ::open(nativePath(m_path).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, UserOnlyFile);
+        if (fd < 0) {
+            return errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOSPC ||
+                           errno == EDQUOT
+                       ? Result::FolderNotWritable
+                       : Result::Unusable;
+        }
+        m_handle = fd;
+    }
+    // The lock is the kernel's, not the file's content: nothing is written,
+    // so nothing waits for the disk.
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0)
+            return Result::Taken;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Result::Unusable;
+        if (deadline.hasExpired())
+            return Result::Held;
+        QThread::msleep(10);
+    }
+}
+
+} // namespace Platform
