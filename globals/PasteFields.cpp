@@ -26,7 +26,7 @@ PasteFields::PasteFields(QObject *parent) : QObject(parent), m_recoveryTimer(new
 
 QString PasteFields::text(int number) const
 {
-    if (number >= 1 && number <= ClipLineFieldCount)
+    if (isLineNumber(number))
         return m_lines[number - 1];
     if (number != MemoNumber)
         return {};
@@ -64,7 +64,7 @@ void PasteFields::setMemoHolder(MemoHolder *holder)
 
 void PasteFields::setLineText(int number, const QString &text)
 {
-    if (number < 1 || number > ClipLineFieldCount || m_lines[number - 1] == text)
+    if (!isLineNumber(number) || m_lines[number - 1] == text)
         return;
     m_lines[number - 1] = text;
     m_recoveryTimer->start();
@@ -72,7 +72,7 @@ void PasteFields::setLineText(int number, const QString &text)
 
 void PasteFields::typeLine(int number, const QString &text)
 {
-    if (number < 1 || number > ClipLineFieldCount)
+    if (!isLineNumber(number))
         return;
     setLineText(number, text);
     setEdited(true, m_memoEdited);

@@ -44,6 +44,10 @@ public:
     static constexpr int Count = ClipLineFieldCount + 1;
     static constexpr int MemoNumber = Count;
     static constexpr bool isNumber(int number) { return number >= 1 && number <= Count; }
+    static constexpr bool isLineNumber(int number)
+    {
+        return isNumber(number) && number != MemoNumber;
+    }
 
     explicit PasteFields(QObject *parent = nullptr);
 
