@@ -57,6 +57,10 @@ void PasteFields::setMemoHolder(MemoHolder *holder)
     // Whoever gave it up keeps no copy.
     m_keptMemo.showMemo(QString());
     m_memoHolder = holder;
+    // An editor that shows the text already (an empty one, as made) is not
+    // given it again: laying a text out costs.
+    if (holder->memoText() == memo)
+        return;
     m_replacing = true;
     holder->showMemo(memo);
     m_replacing = false;

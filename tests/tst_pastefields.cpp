@@ -108,7 +108,7 @@ void TestPasteFields::everyField()
     fields.showFile(source, *read, "stamp");
     QCOMPARE(fileNames.size(), 1);
     QCOMPARE(fields.clipFileName(), source);
-    QCOMPARE(memo.shown, editor ? 2 : 0);
+    QCOMPARE(memo.shown, editor ? 1 : 0);
 
     // Printed: this field's text, the others empty.
     for (int n = 1; n <= PasteFields::Count; ++n)
