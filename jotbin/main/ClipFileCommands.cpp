@@ -22,11 +22,15 @@ const QString ClipSuffix = QStringLiteral("cpb");
 
 ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings)
     : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
-{}
+{
+    // Options.ini keeps the file the fields belong to.
+    connect(&fields, &PasteFields::clipFileNameChanged, this,
+            [this](const QString &fileName) { m_settings.ClipFileName = fileName; });
+}
 
 void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
 {
-    const QString &opened = m_settings.ClipFileName;
+    const QString opened = m_settings.ClipFileName;
     const bool reopen = optionsRead && (!shownBefore || !m_fields.isEdited());
     // Back from the tray with the fields as the file opened last gave them,
     // and the file as it was: reading and laying it out again changes nothing.
@@ -41,6 +45,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         keepDamagedRecovery();
     if (start.source != StartFields::Source::None) {
         m_fields.showStart(start, stamp);
+        // Also when the fields already belonged to that file.
         m_settings.ClipFileName = m_fields.clipFileName();
     } else if (reopen) {
         tellRefused(opened, start.error, false);

@@ -187,7 +187,6 @@ void TJotbin1::connectFields()
 {
     m_binding = std::make_unique<FieldsBinding>(m_fields, m_lineFields, m_ui->Memo1, this);
     connect(&m_fields, &PasteFields::clipFileNameChanged, this, [this](const QString &fileName) {
-        m_globals.ClipFileName = fileName;
         if (!fileName.isEmpty())
             m_caption = fileCaption(fileName);
         showCaption();
