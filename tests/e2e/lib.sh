@@ -8,9 +8,10 @@ fail() {
     exit 1
 }
 
-# Waits up to ten seconds for the shell condition to hold.
+# Waits for the shell condition to hold: up to ten seconds, or as many tenths
+# of a second as the second argument says.
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq "${2:-100}"); do
         if eval "$1"; then return 0; fi
         sleep 0.1
     done

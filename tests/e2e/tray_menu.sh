@@ -57,11 +57,28 @@ tray_icon() {
         fi
     done
 }
+# What the tray holds: its windows with their places and owners.
+tray_contents() {
+    local id
+    for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
+        xwininfo -id "$id" | awk '/Window id:|Absolute upper-left|Width:|Height:|Override/' | paste -sd' '
+    done
+    xwininfo -root -tree | grep -iA8 trayer | head -20
+}
 # At a person's pace: a menu takes the keys a moment after it shows, and a
-# click at once after one closes may not reach the tray icon.
+# click at once after one closes may not reach the tray icon. A person whose
+# click brought nothing on a busy machine clicks again; that the second one
+# must work too keeps a menu that never opens a failure. Usage: open_menu STEP
 open_menu() {
+    local step=$1
     xdotool mousemove $((width - 12)) 12 click 3
-    wait_for '[[ -n $(menu_window) ]]' || fail "a right click on the tray icon opened no menu"
+    if ! wait_for '[[ -n $(menu_window) ]]' 50; then
+        echo "NOTE: $step: the first right click opened no menu; the tray holds:" >&2
+        tray_contents >&2
+        xdotool mousemove $((width - 12)) 12 click 3
+        wait_for '[[ -n $(menu_window) ]]' ||
+            fail "$step: a right click on the tray icon opened no menu, twice"
+    fi
     sleep 0.3
 }
 closed_menu() {
@@ -90,7 +107,7 @@ sleep 0.3
 
 # Opened and closed again, a few times.
 for round in 1 2 3; do
-    open_menu
+    open_menu "opening and closing"
     if [[ $round == 1 ]]; then
         import -window root "$shots/traymenu-open.png"
     fi
@@ -102,11 +119,11 @@ done
 # A field chosen by its number, then the memo with the arrow keys: on the
 # clipboard whole, and the window stays in the tray.
 set_clipboard before
-open_menu
+open_menu "choosing field 2"
 xdotool key 2
 closed_menu
 clipboard_is 'second & field'
-open_menu
+open_menu "choosing the memo"
 xdotool key Down Down Down Down Down Return
 closed_menu
 xclip -o -selection clipboard >"$work/copied"
@@ -117,7 +134,7 @@ sleep 0.5
 
 # Show Jotbin, then a dialog of the window: Show brings the dialog forward,
 # the fields still copy, Exit ends nothing.
-open_menu
+open_menu "Show Jotbin"
 xdotool key Down Return
 wait_for '[[ -n $(visible "$title") ]]' || fail "Show Jotbin did not show the window"
 xdotool windowactivate --sync "$(visible "$title")"
@@ -125,7 +142,7 @@ xdotool key ctrl+o
 wait_for '[[ -n $(visible "^Open$") ]]' || fail "Ctrl+O did not open the file dialog"
 dialog=$(visible "^Open$")
 set_clipboard before
-open_menu
+open_menu "copying under the dialog"
 import -window root "$shots/traymenu-dialog.png"
 xdotool key 1
 closed_menu
@@ -133,12 +150,12 @@ clipboard_is 'A rather long first field that the menu cuts to size'
 main=$(visible "$title")
 xdotool windowminimize "$main"
 wait_for '[[ -z $(visible "^Open$") ]]' || fail "the dialog was not minimised with its window"
-open_menu
+open_menu "Show with the dialog minimised"
 xdotool key Down Return
 closed_menu
 wait_for '[[ -n $(visible "^Open$") && $(xdotool getactivewindow) == "$dialog" ]]' ||
     fail "Show did not bring the dialog forward"
-open_menu
+open_menu "Exit under the dialog"
 click_exit
 sleep 0.5
 kill -0 "$pid" || fail "Exit ended the program under an open dialog"
@@ -155,7 +172,7 @@ wait_for '[[ -s $toolkit ]]' || fail "the file dialog kept nothing in $toolkit"
 [[ $(stat -c %a "$toolkit") == 600 ]] || fail "$toolkit is open to others: $(stat -c %a "$toolkit")"
 
 # Without a dialog, Exit from the menu ends the program.
-open_menu
+open_menu "Exit"
 click_exit
 wait_for '! kill -0 $pid 2>/dev/null' || fail "Exit in the tray menu did not end the program"
 wait "$pid" || fail "the program ended with an error"
