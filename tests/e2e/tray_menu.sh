@@ -65,17 +65,26 @@ tray_contents() {
     done
     xwininfo -root -tree | grep -iA8 trayer | head -20
 }
+# Where a click on the icon goes: its middle, wherever the tray put it.
+icon_middle() {
+    local info
+    info=$(xwininfo -id "$(tray_icon)")
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x + int(w / 2), y + int(h / 2)}' <<<"$info"
+}
 # At a person's pace: a menu takes the keys a moment after it shows, and a
 # click at once after one closes may not reach the tray icon. A person whose
 # click brought nothing on a busy machine clicks again; that the second one
 # must work too keeps a menu that never opens a failure. Usage: open_menu STEP
 open_menu() {
     local step=$1
-    xdotool mousemove $((width - 12)) 12 click 3
+    # shellcheck disable=SC2046
+    xdotool mousemove $(icon_middle) click 3
     if ! wait_for '[[ -n $(menu_window) ]]' 50; then
         echo "NOTE: $step: the first right click opened no menu; the tray holds:" >&2
         tray_contents >&2
-        xdotool mousemove $((width - 12)) 12 click 3
+        # shellcheck disable=SC2046
+        xdotool mousemove $(icon_middle) click 3
         wait_for '[[ -n $(menu_window) ]]' ||
             fail "$step: a right click on the tray icon opened no menu, twice"
     fi
