@@ -30,6 +30,12 @@ set_clipboard() {
         fail "the clipboard does not take '$text'"
 }
 
+# A window's place on the screen and its size: "X Y WIDTH HEIGHT".
+window_box() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 

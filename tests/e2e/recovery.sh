@@ -95,9 +95,9 @@ pid=
 # Whether two windows overlap on the screen.
 overlap() {
     local a b
-    read -r -a a <<<"$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}')"
-    read -r -a b <<<"$(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}')"
-    ((a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]))
+    read -r -a a <<<"$(window_box "$1")"
+    read -r -a b <<<"$(window_box "$2")"
+    ((a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3]))
 }
 # Boxes of ours beside the main window: titled with the program's name.
 boxes() { xdotool search --onlyvisible --name '^Jotbin$' 2>/dev/null | wc -l; }

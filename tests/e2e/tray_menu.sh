@@ -36,10 +36,10 @@ wait_for '[[ -z $(visible "$title") ]]' || fail "the window did not go to the tr
 # program's own that no window manager frames.
 width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 menu_window() {
-    local id
+    local id h
     for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
-        if [[ $(xwininfo -id "$id") == *"Override Redirect State: yes"* ]] &&
-            (($(xwininfo -id "$id" | awk '/Height:/ {print $2}') > 40)); then
+        read -r _ _ _ h <<<"$(window_box "$id")"
+        if [[ $(xwininfo -id "$id") == *"Override Redirect State: yes"* ]] && ((h > 40)); then
             echo "$id"
             return
         fi
@@ -47,11 +47,10 @@ menu_window() {
 }
 # The icon lies in the tray once the tray has taken it in, a while after start.
 tray_icon() {
-    local id info
+    local id x h
     for id in $(xdotool search --onlyvisible --class jotbin 2>/dev/null); do
-        info=$(xwininfo -id "$id")
-        if (($(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") >= width - 120 &&
-            $(awk '/Height:/ {print $2}' <<<"$info") <= 24)); then
+        read -r x _ _ h <<<"$(window_box "$id")"
+        if ((x >= width - 120 && h <= 24)); then
             echo "$id"
             return
         fi
@@ -65,12 +64,13 @@ tray_contents() {
     done
     xwininfo -root -tree | grep -iA8 trayer | head -20
 }
-# Where a click on the icon goes: its middle, wherever the tray put it.
-icon_middle() {
-    local info
-    info=$(xwininfo -id "$(tray_icon)")
-    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
-        /Width:/ {w = $2} /Height:/ {h = $2} END {print x + int(w / 2), y + int(h / 2)}' <<<"$info"
+# Moves the pointer to the middle of the tray icon, wherever the tray put it.
+to_icon() {
+    local icon x y w h
+    icon=$(tray_icon)
+    [[ -n $icon ]] || fail "the icon is not in the tray"
+    read -r x y w h <<<"$(window_box "$icon")"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
 }
 # At a person's pace: a menu takes the keys a moment after it shows, and a
 # click at once after one closes may not reach the tray icon. A person whose
@@ -78,13 +78,13 @@ icon_middle() {
 # must work too keeps a menu that never opens a failure. Usage: open_menu STEP
 open_menu() {
     local step=$1
-    # shellcheck disable=SC2046
-    xdotool mousemove $(icon_middle) click 3
+    to_icon
+    xdotool click 3
     if ! wait_for '[[ -n $(menu_window) ]]' 50; then
         echo "NOTE: $step: the first right click opened no menu; the tray holds:" >&2
         tray_contents >&2
-        # shellcheck disable=SC2046
-        xdotool mousemove $(icon_middle) click 3
+        to_icon
+        xdotool click 3
         wait_for '[[ -n $(menu_window) ]]' ||
             fail "$step: a right click on the tray icon opened no menu, twice"
     fi
@@ -96,13 +96,8 @@ closed_menu() {
 }
 # Clicks the menu's last item, Exit.
 click_exit() {
-    local geometry
-    geometry=$(xwininfo -id "$(menu_window)")
     local x y w h
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-    w=$(awk '/Width:/ {print $2}' <<<"$geometry")
-    h=$(awk '/Height:/ {print $2}' <<<"$geometry")
+    read -r x y w h <<<"$(window_box "$(menu_window)")"
     xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1
 }
 clipboard_is() {

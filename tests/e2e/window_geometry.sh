@@ -28,8 +28,7 @@ settings='^Set Stock Quote Options$'
 # The corner of the window's outer frame: where the window manager drew it.
 frame_of() {
     local x y extents left top
-    read -r x y < <(xwininfo -id "$1" |
-        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    read -r x y _ < <(window_box "$1")
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS)
     [[ $extents == *=* ]] || return 1
     read -r left _ top _ <<<"$(sed 's/.*= //; s/,//g' <<<"$extents")"
