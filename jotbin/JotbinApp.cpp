@@ -6,6 +6,7 @@
 #include "jotbin/main/Pictures.h"
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Clipboard.h"
+#include "platform/Display.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"
@@ -55,13 +56,25 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
     connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
-    connect(&m_instance, &SingleInstance::showRequested, window, &TJotbin1::showFromOutside);
-    connect(&m_instance, &SingleInstance::toggleRequested, window, &TJotbin1::toggleFromOutside);
+    m_instance.presentWindow([window](const Channel::Request &request,
+                                      std::function<void(bool)> done) {
+        window->answerOutside(request.command == Channel::Command::Toggle,
+                              request.activationToken, std::move(done));
+    });
     m_instance.serveFields(&m_fields, Platform::setClipboardText);
     // Ended from outside: a session manager, systemctl, Ctrl+C in a terminal.
     Platform::onEndRequest(window, [this] { endFromOutside(); });
 
+    // Closing the window minimises it then, which a user should not have
+    // to find out.
+    if (!TrayIcon::isAvailable())
+        SayOnCommandLine(tr("there is no system tray on this desktop: closing the window "
+                            "minimises it."));
+
     if (line.action != CommandLine::Action::Copy) {
+        // The desktop's leave to come forward, taken from the environment
+        // with the command line, goes back to the toolkit for the first show.
+        Platform::useActivationToken(RequestFor(line).activationToken);
         window->show();
         return std::nullopt;
     }

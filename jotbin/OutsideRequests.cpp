@@ -3,6 +3,7 @@
 #include "globals/PasteFields.h"
 #include "globals/StartFields.h"
 #include "jotbin/main/SingleInstance.h"
+#include "platform/Display.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -96,11 +97,28 @@ int startKeeper(int argc, char *argv[], int field)
     return askKeeper(field, QStringLiteral("the started Jotbin did not answer"));
 }
 
+// The desktop's leave for the window to come forward, for the running Jotbin
+// to use; also when this start becomes the running Jotbin, which hands it
+// back to the toolkit, since it is taken out of the environment here.
+QByteArray activationToken()
+{
+    static const QByteArray token = [] {
+        const QByteArray taken = Platform::takeActivationToken();
+        return Channel::isActivationToken(taken) ? taken : QByteArray();
+    }();
+    return token;
+}
+
 } // namespace
+
+void SayOnCommandLine(const QString &what)
+{
+    writeText(stderr, QStringLiteral("jotbin: %1\n").arg(what));
+}
 
 int FailCommand(const QString &why)
 {
-    writeText(stderr, QStringLiteral("jotbin: %1\n").arg(why));
+    SayOnCommandLine(why);
     return 1;
 }
 
@@ -108,13 +126,13 @@ Channel::Request RequestFor(const CommandLine &line)
 {
     switch (line.action) {
     case CommandLine::Action::Toggle:
-        return {Channel::Command::Toggle};
+        return {Channel::Command::Toggle, 0, activationToken()};
     case CommandLine::Action::Copy:
         return {Channel::Command::Copy, line.field};
     case CommandLine::Action::Print:
         return {Channel::Command::Print, line.field};
     default:
-        return {Channel::Command::Show};
+        return {Channel::Command::Show, 0, activationToken()};
     }
 }
 

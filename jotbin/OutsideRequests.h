@@ -18,5 +18,8 @@ std::optional<int> AnswerWithoutWindows(int argc, char *argv[], const CommandLin
 // command asks it to show its window.
 Channel::Request RequestFor(const CommandLine &line);
 
+// Says on standard error what a user of the command line should know.
+void SayOnCommandLine(const QString &what);
+
 // Says on standard error why the command failed; the exit status to give.
 int FailCommand(const QString &why);

@@ -3,8 +3,11 @@
 #include "jotbin/CommandLine.h"
 #include "jotbin/JotbinApp.h"
 #include "jotbin/OutsideRequests.h"
+#include "platform/Display.h"
 
 #include <QApplication>
+
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -15,7 +18,14 @@ int main(int argc, char *argv[])
     if (const std::optional<int> done = AnswerWithoutWindows(argc, argv, line))
         return *done;
 
-    QApplication app(argc, argv);
+    // The window system is chosen here where the program must choose it.
+    QList<QByteArray> toolkit = Platform::toolkitArguments(argc, argv);
+    std::vector<char *> toolkitArgv;
+    for (QByteArray &argument : toolkit)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = int(toolkit.size());
+    QApplication app(toolkitArgc, toolkitArgv.data());
     JotbinApp jotbin;
     if (const std::optional<int> ended = jotbin.startRunning(line))
         return *ended;

@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include "platform/WaylandSelection.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,10 +45,30 @@ void catchUpWithServerTime(xcb_connection_t *connection)
                                     QEventLoop::X11ExcludeTimers);
 }
 
+// On Wayland the copy counts once the compositor announces it back: the
+// data carries a type of this copy's own, which the announcement names.
+bool setWaylandClipboardText(const QString &text)
+{
+    WaylandSelection *selection = WaylandSelection::instance();
+    if (!selection)
+        return false;
+    static quint64 copies = 0;
+    const QByteArray mark = QByteArrayLiteral("application/x-jotbin-copy-") +
+                            QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                            QByteArray::number(++copies);
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(QString::fromLatin1(mark), QByteArray());
+    QGuiApplication::clipboard()->setMimeData(data);
+    return selection->announces(mark);
+}
+
 } // namespace
 
 bool setClipboardText(const QString &text)
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return setWaylandClipboardText(text);
     QClipboard *clipboard = QGuiApplication::clipboard();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const QDeadlineTimer deadline(1000);

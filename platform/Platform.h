@@ -85,6 +85,11 @@ bool createFolder(const QString &path, QString *error = nullptr);
 // redirected. The bytes go out as they are, line ends included.
 void prepareCommandOutput();
 
+// The leave to bring a window forward that the desktop gave this start
+// (XDG_ACTIVATION_TOKEN on Wayland), as it is; empty when there is none. Not
+// handed on to the programs started later.
+QByteArray takeActivationToken();
+
 // Runs handler on the event loop once something outside asks the program to
 // end as a logout would (here SIGTERM, SIGHUP and SIGINT, which end the
 // program at once unless caught). The context object owns the watch.

@@ -350,4 +350,9 @@ void preferLargePages(void *, qsizetype)
     // Large pages need a privilege users do not have.
 }
 
+QByteArray takeActivationToken()
+{
+    return {};
+}
+
 } // namespace Platform

@@ -99,6 +99,8 @@ private slots:
     void laterStartEveryField_data();
     void laterStartEveryField();
     void busyBeforeTheRequest();
+    void showAnsweredOnceForward_data();
+    void showAnsweredOnceForward();
 
 private:
     QLocalSocket *connectClient();
@@ -113,6 +115,8 @@ private:
     QStringList m_clipboard;
     bool m_clipboardTakes = true;
     bool m_showTakesAWhile = false; // showing runs an event loop of its own
+    bool m_windowComesForward = true;
+    int m_comesForwardAfter = 0; // milliseconds
 };
 
 void TestChannel::initTestCase()
@@ -123,13 +127,18 @@ void TestChannel::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     m_instance = std::make_unique<SingleInstance>();
     QCOMPARE(m_instance->claim(), SingleInstance::Claim::First);
-    connect(m_instance.get(), &SingleInstance::showRequested, this, [this] {
-        m_done << u"show"_s;
+    m_instance->presentWindow([this](const Channel::Request &request,
+                                     std::function<void(bool)> done) {
+        QString what = request.command == Channel::Command::Toggle ? u"toggle"_s : u"show"_s;
+        if (!request.activationToken.isEmpty())
+            what += u' ' + QString::fromLatin1(request.activationToken);
+        m_done << what;
         if (m_showTakesAWhile)
             QTest::qWait(300);
+        // A compositor makes the window active a few frames later, or never.
+        QTimer::singleShot(m_comesForwardAfter, this,
+                           [this, done] { done(m_windowComesForward); });
     });
-    connect(m_instance.get(), &SingleInstance::toggleRequested, this,
-            [this] { m_done << u"toggle"_s; });
     fill(m_fields, FieldTexts);
     m_instance->serveFields(&m_fields, [this](const QString &text) {
         m_clipboard << text;
@@ -143,18 +152,29 @@ void TestChannel::parseRequest_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<Channel::Command>("command");
     QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("token");   // the desktop's, with show and toggle
     QTest::addColumn<QByteArray>("refusal"); // empty: a request
 
-    const auto good = [](const char *line, Channel::Command command, int field = 0) {
-        QTest::newRow(line) << QByteArray(line) << command << field << QByteArray();
+    const auto good = [](const char *line, Channel::Command command, int field = 0,
+                         const char *token = "") {
+        QTest::newRow(line) << QByteArray(line) << command << field << QByteArray(token)
+                            << QByteArray();
     };
     const auto bad = [](const char *name, const QByteArray &line, const char *refusal) {
-        QTest::newRow(name) << line << Channel::Command::Show << 0 << QByteArray(refusal);
+        QTest::newRow(name) << line << Channel::Command::Show << 0 << QByteArray()
+                            << QByteArray(refusal);
     };
     good("jotbin/1 show", Channel::Command::Show);
     good("jotbin/1 toggle", Channel::Command::Toggle);
     good("jotbin/1 copy 1", Channel::Command::Copy, 1);
     good("jotbin/1 print 5", Channel::Command::Print, 5);
+    // Activation tokens as sway, KDE and GNOME hand them out.
+    good("jotbin/1 show 2b5e9f1c-3a7d-4c1e-9e55-0d6a1f2b3c4d", Channel::Command::Show, 0,
+         "2b5e9f1c-3a7d-4c1e-9e55-0d6a1f2b3c4d");
+    good("jotbin/1 toggle kwin-12", Channel::Command::Toggle, 0, "kwin-12");
+    good("jotbin/1 show gnome-shell/Jotbin/2459-3-host_TIME1234", Channel::Command::Show, 0,
+         "gnome-shell/Jotbin/2459-3-host_TIME1234");
+    good("jotbin/1 show 1", Channel::Command::Show, 0, "1");
 
     bad("the old plain show", "show", Channel::RefusedVersion);
     bad("a later version", "jotbin/2 show", Channel::RefusedVersion);
@@ -165,7 +185,13 @@ void TestChannel::parseRequest_data()
     bad("command in capitals", "jotbin/1 SHOW", Channel::RefusedCommand);
     bad("two blanks", "jotbin/1  show", Channel::RefusedCommand);
     bad("a carriage return", "jotbin/1 show\r", Channel::RefusedCommand);
-    bad("show with a field", "jotbin/1 show 1", Channel::RefusedArgument);
+    bad("show with two words", "jotbin/1 show a b", Channel::RefusedArgument);
+    bad("an empty token", "jotbin/1 toggle ", Channel::RefusedArgument);
+    bad("a token with a control character", "jotbin/1 show a\x1b" "b", Channel::RefusedArgument);
+    bad("a token with a byte past ASCII", "jotbin/1 show a\xc3\xa9", Channel::RefusedArgument);
+    bad("a token past its size", "jotbin/1 show " + QByteArray(Channel::MaxTokenSize + 1, 'x'),
+        Channel::RefusedArgument);
+    bad("a token with copy", "jotbin/1 copy 2 kwin-1", Channel::RefusedArgument);
     bad("copy without a field", "jotbin/1 copy", Channel::RefusedArgument);
     bad("field 0", "jotbin/1 copy 0", Channel::RefusedArgument);
     bad("field 6", "jotbin/1 print 6", Channel::RefusedArgument);
@@ -180,6 +206,7 @@ void TestChannel::parseRequest()
     QFETCH(QByteArray, line);
     QFETCH(Channel::Command, command);
     QFETCH(int, field);
+    QFETCH(QByteArray, token);
     QFETCH(QByteArray, refusal);
 
     const Channel::ParsedRequest parsed = Channel::parseRequest(line);
@@ -189,7 +216,7 @@ void TestChannel::parseRequest()
         return;
     }
     QVERIFY2(parsed.request, parsed.refusal.constData());
-    const Channel::Request expected{command, field};
+    const Channel::Request expected{command, field, token};
     QVERIFY(*parsed.request == expected);
     // What a later start sends is the same line.
     QCOMPARE(Channel::requestBytes(expected), line + '\n');
@@ -260,6 +287,8 @@ void TestChannel::exchange_data()
 
     QTest::newRow("show") << QByteArray("jotbin/1 show\n") << QByteArray("OK\n") << u"show"_s;
     QTest::newRow("toggle") << QByteArray("jotbin/1 toggle\n") << QByteArray("OK\n") << u"toggle"_s;
+    QTest::newRow("show with the desktop's token")
+        << QByteArray("jotbin/1 show kwin-7\n") << QByteArray("OK\n") << u"show kwin-7"_s;
     QTest::newRow("copy") << QByteArray("jotbin/1 copy 3\n") << QByteArray("OK\n") << u"copy 3"_s;
     QTest::newRow("copy an empty field")
         << QByteArray("jotbin/1 copy 2\n") << QByteArray("ERR empty\n") << QString();
@@ -281,9 +310,10 @@ void TestChannel::exchange_data()
         << QByteArray("jotbin/1 exit\n") << QByteArray("ERR command\n") << QString();
     QTest::newRow("field out of range")
         << QByteArray("jotbin/1 copy 6\n") << QByteArray("ERR argument\n") << QString();
-    QTest::newRow("oversized") << QByteArray(100, 'x') << QByteArray("ERR size\n") << QString();
+    QTest::newRow("oversized")
+        << QByteArray(Channel::MaxRequestSize + 1, 'x') << QByteArray("ERR size\n") << QString();
     QTest::newRow("oversized with a line feed late")
-        << QByteArray("jotbin/1 print 1 ") + QByteArray(60, 'x') + '\n'
+        << QByteArray("jotbin/1 print 1 ") + QByteArray(Channel::MaxRequestSize, 'x') + '\n'
         << QByteArray("ERR size\n") << QString();
 }
 
@@ -554,3 +584,45 @@ void TestChannel::busyBeforeTheRequest()
 QTEST_GUILESS_MAIN(TestChannel)
 
 #include "tst_channel.moc"
+
+void TestChannel::showAnsweredOnceForward_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("error");
+
+    using Sent = SingleInstance::Sent;
+    QTest::newRow("came forward") << true << int(Sent::Done) << QString();
+    QTest::newRow("the desktop refused")
+        << false << int(Sent::Refused) << u"The desktop did not bring the Jotbin window forward."_s;
+}
+
+// A later start hears whether the window came forward, which the desktop
+// tells a while after the request: it is never told "shown" for a window
+// that was not.
+void TestChannel::showAnsweredOnceForward()
+{
+    QFETCH(bool, forward);
+    QFETCH(int, sent);
+    QFETCH(QString, error);
+
+    m_windowComesForward = forward;
+    m_comesForwardAfter = 500;
+    const auto reset = qScopeGuard([this] {
+        m_windowComesForward = true;
+        m_comesForwardAfter = 0;
+    });
+    m_done.clear();
+    SingleInstance::Sent result = SingleInstance::Sent::Failed;
+    QString said;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance instance;
+        result = instance.send({Channel::Command::Toggle, 0, "sway-token-1"});
+        said = instance.errorString();
+    }));
+    later->start();
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
+    QCOMPARE(m_done, QStringList{u"toggle sway-token-1"_s});
+    QCOMPARE(int(result), sent);
+    QCOMPARE(said, error);
+}

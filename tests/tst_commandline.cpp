@@ -4,6 +4,7 @@
 // starts nothing.
 #include "globals/RecoveryFile.h"
 #include "jotbin/CommandLine.h"
+#include "platform/Display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +74,8 @@ private slots:
     void refusedOrAnswered();
     void printWithNoneRunning_data();
     void printWithNoneRunning();
+    void windowSystem_data();
+    void windowSystem();
 
 private:
     QTemporaryDir m_runtime;
@@ -262,5 +265,51 @@ void TestCommandLine::printWithNoneRunning()
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
+
+void TestCommandLine::windowSystem_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("chosen"); // empty: the toolkit's own choice
+
+    const QByteArray xwayland("xcb;wayland");
+    QTest::newRow("a Wayland session with XWayland")
+        << QStringList{u"WAYLAND_DISPLAY=wayland-1"_s, u"DISPLAY=:1"_s} << xwayland;
+    QTest::newRow("a Wayland session told by its type")
+        << QStringList{u"XDG_SESSION_TYPE=wayland"_s, u"DISPLAY=:0"_s} << xwayland;
+    QTest::newRow("an empty choice is none")
+        << QStringList{u"QT_QPA_PLATFORM="_s, u"WAYLAND_DISPLAY=wayland-0"_s, u"DISPLAY=:0"_s}
+        << xwayland;
+    QTest::newRow("the user chose Wayland")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=wayland-1"_s,
+                       u"DISPLAY=:1"_s}
+        << QByteArray();
+    QTest::newRow("the user chose X11")
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY=:1"_s} << QByteArray();
+    QTest::newRow("Wayland without XWayland")
+        << QStringList{u"WAYLAND_DISPLAY=wayland-1"_s, u"XDG_SESSION_TYPE=wayland"_s}
+        << QByteArray();
+    QTest::newRow("an X11 session")
+        << QStringList{u"DISPLAY=:0"_s, u"XDG_SESSION_TYPE=x11"_s} << QByteArray();
+    QTest::newRow("no window system") << QStringList{} << QByteArray();
+}
+
+// Where XWayland is at hand, the window system in which the clipboard, the
+// window's place and activation work as on X11; the user's own choice
+// stands.
+void TestCommandLine::windowSystem()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, chosen);
+
+    QProcessEnvironment given;
+    for (const QString &variable : environment) {
+        const qsizetype equals = variable.indexOf(u'=');
+        given.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+#ifdef Q_OS_WIN
+    chosen.clear();
+#endif
+    QCOMPARE(Platform::chooseWindowSystem(given), chosen);
+}
 
 #include "tst_commandline.moc"

@@ -39,8 +39,9 @@ int probe(int argc, char **argv)
         out << "first " << instance.folder() << Qt::endl;
         if (!app.arguments().contains(u"--hold"_s))
             return 0;
-        QObject::connect(&instance, &SingleInstance::showRequested, &app, [&] {
+        instance.presentWindow([&](const Channel::Request &, std::function<void(bool)> done) {
             out << "shown" << Qt::endl;
+            done(true);
             app.quit();
         });
         QTimer::singleShot(20000, &app, &QCoreApplication::quit);

@@ -54,7 +54,19 @@ std::optional<qsizetype> size(QByteArrayView word)
     return value;
 }
 
+bool takesToken(Command command)
+{
+    return command == Command::Show || command == Command::Toggle;
+}
+
 } // namespace
+
+bool isActivationToken(QByteArrayView token)
+{
+    if (token.isEmpty() || token.size() > MaxTokenSize)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 QByteArray requestBytes(const Request &request)
 {
@@ -65,6 +77,8 @@ QByteArray requestBytes(const Request &request)
     }
     if (takesField(request.command))
         bytes += ' ' + QByteArray::number(request.field);
+    if (takesToken(request.command) && isActivationToken(request.activationToken))
+        bytes += ' ' + request.activationToken;
     return bytes + '\n';
 }
 
@@ -84,8 +98,13 @@ ParsedRequest parseRequest(QByteArrayView line)
         return refuse(RefusedCommand);
     Request request;
     request.command = known->first;
-    if (!takesField(request.command))
-        return parts.size() == 2 ? ParsedRequest{request, {}} : refuse(RefusedArgument);
+    if (takesToken(request.command)) {
+        if (parts.size() == 3 && isActivationToken(parts[2]))
+            request.activationToken = parts[2].toByteArray();
+        else if (parts.size() != 2)
+            return refuse(RefusedArgument);
+        return {request, {}};
+    }
     // One digit, a paste field's number.
     if (parts.size() != 3 || parts[2].size() != 1 || !PasteFields::isNumber(parts[2][0] - '0'))
         return refuse(RefusedArgument);

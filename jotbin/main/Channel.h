@@ -22,16 +22,25 @@ struct Request
     Command command = Command::Show;
     // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
+    // Show and Toggle: the leave to come forward that the desktop gave the
+    // later start, when it gave one (isActivationToken).
+    QByteArray activationToken;
 
     bool operator==(const Request &other) const
     {
-        return command == other.command && field == other.field;
+        return command == other.command && field == other.field &&
+               activationToken == other.activationToken;
     }
 };
 
+// A desktop's activation token is opaque, but never holds a blank or a
+// control character, and is never longer than this.
+inline constexpr qsizetype MaxTokenSize = 255;
+bool isActivationToken(QByteArrayView token);
+
 // A request line, its line feed included, is never longer: anything longer
 // is no request of ours and is not read on.
-inline constexpr qsizetype MaxRequestSize = 64;
+inline constexpr qsizetype MaxRequestSize = 320;
 // A field's text in a reply is never longer (UTF-8 bytes): the memo holds at
 // most 64 Mi characters, 192 MiB of UTF-8, and a client must not be made to
 // take more.
@@ -50,6 +59,8 @@ inline constexpr char RefusedBusy[] = "busy";
 // A copy of an empty field; a clipboard another program would not let go of.
 inline constexpr char RefusedEmpty[] = "empty";
 inline constexpr char RefusedClipboard[] = "clipboard";
+// Show or toggle, but the desktop did not let the window come forward.
+inline constexpr char RefusedActivation[] = "activation";
 
 // The request line, its line feed included.
 QByteArray requestBytes(const Request &request);

@@ -15,6 +15,7 @@
 #include "jotbin/main/TrayMenu.h"
 #include "jotbin/main/WindowSettings.h"
 #include "platform/Clipboard.h"
+#include "platform/Display.h"
 #include "platform/Platform.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"
@@ -162,7 +163,7 @@ void TJotbin1::connectCommands()
             new QShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_0 + n)), this);
         connect(key, &QShortcut::activated, this, [this, n] {
             if (!FavoritesMode)
-                copyField(n);
+                copyFieldTold(n);
         });
     }
 }
@@ -174,7 +175,7 @@ void TJotbin1::connectTray()
     connect(m_tray, &TrayIcon::clicked, this, &TJotbin1::LMDTrayIcon1Click);
     connect(m_tray, &TrayIcon::doubleClicked, this, &TJotbin1::LMDTrayIcon1Click);
     connect(m_trayMenu, &TrayMenu::showRequested, this, &TJotbin1::showFromOutside);
-    connect(m_trayMenu, &TrayMenu::copyRequested, this, &TJotbin1::copyField);
+    connect(m_trayMenu, &TrayMenu::copyRequested, this, &TJotbin1::copyFieldTold);
     connect(m_trayMenu, &TrayMenu::exitRequested, this, &TJotbin1::Exit1Click);
     // Minimised for want of a tray: saved as a hide would save.
     connect(m_tray, &TrayIcon::closeRedirected, this, [this](bool hidden) {
@@ -540,10 +541,36 @@ PasteFields::Copied TJotbin1::copyField(int number)
     return m_fields.copyField(number, Platform::setClipboardText);
 }
 
+void TJotbin1::copyFieldTold(int number)
+{
+    // Asked for by hand, so told when it did not happen: a Wayland
+    // compositor takes a copy only from the program the user works in.
+    if (copyField(number) == PasteFields::Copied::Refused)
+        Dialogs::showNotice(this, QMessageBox::Warning, QApplication::applicationName(),
+                            tr("Jotbin could not take the clipboard: field %1 was not copied.")
+                                .arg(number));
+}
+
 void TJotbin1::showFromOutside()
 {
     if (!bringDialogForward())
         LMDTrayIcon1Click();
+}
+
+void TJotbin1::answerOutside(bool toggle, const QByteArray &activationToken,
+                             std::function<void(bool)> done)
+{
+    Platform::useActivationToken(activationToken);
+    if (toggle)
+        toggleFromOutside();
+    else
+        showFromOutside();
+    // Sent to the tray, or minimised for want of one.
+    if (!isVisible() || isMinimized()) {
+        done(true);
+        return;
+    }
+    Platform::whenBroughtForward(this, std::move(done));
 }
 
 void TJotbin1::toggleFromOutside()
@@ -633,8 +660,12 @@ void TJotbin1::storeGeometry()
     const QRect place = m_normalPlace.place();
     FormHeight = place.height();
     FormWidth = place.width();
-    FormLeft = place.x();
-    FormTop = place.y();
+    // Where the compositor places the window, the place read from the
+    // options stays: the program never learns where the window stands.
+    if (Platform::programPlacesWindows()) {
+        FormLeft = place.x();
+        FormTop = place.y();
+    }
 }
 
 void TJotbin1::layoutDockPanel()

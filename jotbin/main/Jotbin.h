@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QScopedPointer>
 
+#include <functional>
 #include <memory>
 
 class AdvMenuOfficeStyler;
@@ -65,12 +66,21 @@ public:
     // Puts paste field number whole on the clipboard, leaving the window and
     // the focus as they are. An empty field leaves the clipboard as it was.
     PasteFields::Copied copyField(int number);
+    // The same for the user's own request (a copy key, the tray's menu): a
+    // copy the clipboard did not take is told.
+    void copyFieldTold(int number);
     // Asked from outside (another start of the program, the tray's menu):
     // show the window, or toggle it between shown and hidden to the tray.
     // While a dialog of the window is open, both only bring that dialog
     // forward: nothing hides the window under it.
     void showFromOutside();
     void toggleFromOutside();
+    // The same for a later start of the program, with the leave to come
+    // forward that the desktop gave it (may be empty); done is told whether
+    // the window, or the dialog in front of it, came forward (also true when
+    // toggled away), as soon as that is known.
+    void answerOutside(bool toggle, const QByteArray &activationToken,
+                       std::function<void(bool)> done);
     // The program file the data folders are worked out from; a test may
     // put it elsewhere.
     void setExecutablePath(const QString &path) { m_executablePath = path; }

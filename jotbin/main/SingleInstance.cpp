@@ -129,49 +129,64 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
         // in which the peer can go; the request's time is up only for one
         // that has not come whole.
         deadline->stop();
+        // One request a connection: what follows it is not read.
+        disconnect(socket, &Platform::LocalConnection::readyRead, this, nullptr);
         const QPointer<Platform::LocalConnection> guard(socket);
-        const QByteArray bytes = answer(QByteArrayView(*line).first(end));
-        if (guard)
-            reply(bytes);
+        answer(QByteArrayView(*line).first(end), [guard, answered, reply](const QByteArray &bytes) {
+            if (guard && !*answered)
+                reply(bytes);
+        });
     };
     connect(socket, &Platform::LocalConnection::readyRead, this, readRequest);
     if (socket->bytesAvailable() > 0)
         readRequest();
 }
 
-QByteArray SingleInstance::answer(QByteArrayView line)
+void SingleInstance::answer(QByteArrayView line,
+                            const std::function<void(const QByteArray &)> &reply)
 {
     const Channel::ParsedRequest parsed = Channel::parseRequest(line);
-    if (!parsed.request)
-        return Channel::refusedReply(parsed.refusal);
+    if (!parsed.request) {
+        reply(Channel::refusedReply(parsed.refusal));
+        return;
+    }
     const Channel::Request &request = *parsed.request;
     // Done before the reply, so that a field copied is on the clipboard once
-    // the later start ends.
+    // the later start ends, and a window shown is in front.
     switch (request.command) {
     case Channel::Command::Show:
-        emit showRequested();
-        break;
     case Channel::Command::Toggle:
-        emit toggleRequested();
-        break;
+        if (!m_present) {
+            reply(Channel::refusedReply(Channel::RefusedCommand));
+            return;
+        }
+        m_present(request, [reply](bool forward) {
+            reply(forward ? Channel::okReply()
+                          : Channel::refusedReply(Channel::RefusedActivation));
+        });
+        return;
     case Channel::Command::Copy:
-        if (!m_fields || !m_toClipboard)
-            return Channel::refusedReply(Channel::RefusedCommand);
+        if (!m_fields || !m_toClipboard) {
+            reply(Channel::refusedReply(Channel::RefusedCommand));
+            return;
+        }
         switch (m_fields->copyField(request.field, m_toClipboard)) {
         case PasteFields::Copied::Yes:
-            break;
+            reply(Channel::okReply());
+            return;
         case PasteFields::Copied::Empty:
-            return Channel::refusedReply(Channel::RefusedEmpty);
+            reply(Channel::refusedReply(Channel::RefusedEmpty));
+            return;
         case PasteFields::Copied::Refused:
-            return Channel::refusedReply(Channel::RefusedClipboard);
+            reply(Channel::refusedReply(Channel::RefusedClipboard));
+            return;
         }
-        break;
+        return;
     case Channel::Command::Print:
-        if (!m_fields)
-            return Channel::refusedReply(Channel::RefusedCommand);
-        return Channel::textReply(m_fields->text(request.field));
+        reply(m_fields ? Channel::textReply(m_fields->text(request.field))
+                       : Channel::refusedReply(Channel::RefusedCommand));
+        return;
     }
-    return Channel::okReply();
 }
 
 bool SingleInstance::lockHeld()
@@ -245,6 +260,8 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
             m_error = tr("Field %1 is empty; the clipboard is left as it was.").arg(request.field);
         else if (head->refusal == Channel::RefusedClipboard)
             m_error = tr("The running Jotbin could not take the clipboard.");
+        else if (head->refusal == Channel::RefusedActivation)
+            m_error = tr("The desktop did not bring the Jotbin window forward.");
         else
             m_error = tr("The running Jotbin refused the request (%1).")
                           .arg(QString::fromLatin1(head->refusal));

@@ -50,6 +50,13 @@ public:
         m_fields = fields;
         m_toClipboard = std::move(toClipboard);
     }
+    // How the first program answers show and toggle: the request (the
+    // desktop's activation token in it), and the call that answers it, once
+    // the window is where it was asked to be, with whether the desktop let
+    // it come forward. Without one they are refused.
+    using Presenter =
+        std::function<void(const Channel::Request &request, std::function<void(bool)> done)>;
+    void presentWindow(Presenter presenter) { m_present = std::move(presenter); }
     // Why claim() or send() failed; claim() names the folder of the lock.
     QString errorString() const { return m_error; }
     // The folder of the lock and the socket.
@@ -66,13 +73,11 @@ public:
     // Whether a Jotbin holds the lock, listening or still starting.
     bool lockHeld();
 
-signals:
-    void showRequested();
-    void toggleRequested();
-
 private:
     void serve(Platform::LocalConnection *socket);
-    QByteArray answer(QByteArrayView line);
+    // Answers the request line through reply, at once or, for show and
+    // toggle, once the window has come forward or not.
+    void answer(QByteArrayView line, const std::function<void(const QByteArray &)> &reply);
 
     QString m_folder;
     QString m_socketPath;
@@ -81,6 +86,7 @@ private:
     Platform::LocalServer *m_server = nullptr;
     const PasteFields *m_fields = nullptr;
     std::function<bool(const QString &)> m_toClipboard;
+    Presenter m_present;
     int m_connections = 0;
     QString m_error;
 };
