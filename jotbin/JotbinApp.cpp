@@ -52,6 +52,7 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
         return 1;
     }
 
+    Platform::watchClipboard();
     m_window = std::make_unique<TJotbin1>(m_settings, m_fields);
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);

@@ -65,6 +65,11 @@ bool setWaylandClipboardText(const QString &text)
 
 } // namespace
 
+void watchClipboard()
+{
+    WaylandSelection::instance();
+}
+
 bool setClipboardText(const QString &text)
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))

@@ -14,4 +14,6 @@ bool setClipboardText(const QString &text)
     return clipboard->ownsClipboard();
 }
 
+void watchClipboard() {}
+
 } // namespace Platform

@@ -1,7 +1,9 @@
 #include "platform/WaylandSelection.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
+#include <QWindow>
 #include <QList>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -130,7 +132,20 @@ bool WaylandSelection::start()
         return false;
     state.device = wl_data_device_manager_get_data_device(state.manager, state.seat);
     wl_data_device_add_listener(state.device, &DeviceListener, &state);
-    return wl_display_roundtrip_queue(display, state.queue) >= 0;
+    if (wl_display_roundtrip_queue(display, state.queue) < 0)
+        return false;
+    // The compositor announces the clipboard when it changes and when a
+    // window of ours gets the keyboard, as it does to Qt's own device.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, qGuiApp,
+                     [this] { takeIn(); });
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+                     [this] { takeIn(); });
+    return true;
+}
+
+void WaylandSelection::takeIn()
+{
+    wl_display_dispatch_queue_pending(m_state->display, m_state->queue);
 }
 
 WaylandSelection::~WaylandSelection()

@@ -29,6 +29,9 @@ public:
 private:
     WaylandSelection() = default;
     bool start();
+    // Takes in what the compositor announced meanwhile, without waiting:
+    // each announcement brings an offer, which must not pile up.
+    void takeIn();
 
     std::unique_ptr<State> m_state;
 };
