@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTextBoundaryFinder>
@@ -29,6 +30,11 @@ TrayIcon::TrayIcon(QWidget *window)
                     emit clicked();
                 else if (reason == QSystemTrayIcon::DoubleClick)
                     emit doubleClicked();
+                else if (reason == QSystemTrayIcon::Context && !m_menu->isVisible())
+                    // A StatusNotifierItem host that shows no D-Bus menus
+                    // (sway's bar) asks the program for its menu instead; an
+                    // XEmbed tray has shown it already.
+                    m_menu->popup(QCursor::pos());
             });
     window->installEventFilter(this);
 }

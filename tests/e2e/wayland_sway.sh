@@ -51,27 +51,38 @@ toggle_to_tray() {
     wait_for hidden || fail "--toggle of the active window did not hide it: $(sway_windows "$pid")"
 }
 
-# The menu of Jotbin's tray item, found as a tray host finds it: the items the
-# watcher holds, the one of Jotbin's process, its Menu property.
-tray_menu() {
-    local items item service path owner
+# Jotbin's item in the tray, found as a tray host finds it: the items the
+# watcher holds, the one of Jotbin's process. Its bus name and path in
+# item_service and item_path; false while there is none.
+tray_item() {
+    local items item
     items=$(as_user busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems) || fail "the tray's watcher does not answer"
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null) || return 1
     for item in $(grep -o '"[^"]*"' <<<"$items" | tr -d '"'); do
-        service=${item%%/*}
-        path=/StatusNotifierItem
-        if [[ $item == */* ]]; then path=/${item#*/}; fi
-        owner=$(as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-            GetConnectionUnixProcessID s "$service" 2>/dev/null | awk '{print $2}')
-        if [[ $owner == "$pid" ]]; then
-            menu_service=$service
-            menu_path=$(as_user busctl --user get-property "$service" "$path" org.kde.StatusNotifierItem Menu |
-                awk '{print $2}' | tr -d '"')
-            [[ -n $menu_path ]] || fail "Jotbin's tray item has no menu"
-            return
-        fi
+        item_service=${item%%/*}
+        item_path=/StatusNotifierItem
+        if [[ $item == */* ]]; then item_path=/${item#*/}; fi
+        [[ $(as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+            GetConnectionUnixProcessID s "$item_service" 2>/dev/null | awk '{print $2}') == "$pid" ]] && return 0
     done
-    fail "Jotbin has no item in the tray: $items"
+    return 1
+}
+# The menu of Jotbin's tray item: its Menu property.
+tray_menu() {
+    tray_item || fail "Jotbin has no item in the tray"
+    menu_service=$item_service
+    menu_path=$(as_user busctl --user get-property "$item_service" "$item_path" org.kde.StatusNotifierItem Menu |
+        awk '{print $2}' | tr -d '"')
+    [[ -n $menu_path ]] || fail "Jotbin's tray item has no menu"
+}
+# The shown menus of Jotbin's on the XWayland display: windows the window
+# manager does not manage (override-redirect), of the program's class.
+menu_windows() {
+    local id count=0
+    for id in $(as_user xdotool search --onlyvisible --classname '^jotbin$' 2>/dev/null); do
+        as_user xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && count=$((count + 1))
+    done
+    echo "$count"
 }
 # Calls a method of the tray menu. Usage: menu_call [BUSCTL_OPTION...] -- METHOD SIGNATURE ARGUMENT...
 menu_call() {
@@ -271,6 +282,38 @@ case_typing_kept() {
     done
 }
 
+# The default start, through XWayland: sway's bar shows no D-Bus menus and
+# asks the item for its menu (ContextMenu) on a right click; the menu opens,
+# and a field's number in it puts the field on the clipboard, kept there
+# while the window stays in the tray. The window comes back forward from the
+# bar's left click (Activate).
+case_tray_menu_xwayland() {
+    local n
+    jotbin_fixture
+    start_jotbin
+    wait_for shown || fail "no window"
+    [[ $(sway_shell "$pid") == xwayland ]] || fail "the default start is a $(sway_shell "$pid") window"
+    wait_for tray_item || fail "Jotbin has no item in the tray"
+    as_user swaymsg -q "[pid=$pid] kill"
+    wait_for hidden || fail "the close button did not send the window to the tray"
+    for n in 2 5; do
+        set_clipboard before
+        as_user busctl --user call "$item_service" "$item_path" org.kde.StatusNotifierItem \
+            ContextMenu ii 1270 10 || fail "the tray item takes no right click"
+        wait_for '[[ $(menu_windows) -ge 1 ]]' 50 || fail "a right click on the tray icon opened no menu"
+        screenshot "$shots/$name-tray-menu-xwayland.png" || true
+        as_user xdotool key "$n"
+        wait_for '[[ $(menu_windows) -eq 0 ]]' 50 || fail "the menu stays open after its item $n"
+        wait_for "clipboard_is \"$work/expect/$n\"" 50 ||
+            fail "item $n of the tray menu left '$(clipboard)' on the clipboard"
+        hidden || fail "a copy from the tray menu showed the window"
+    done
+    as_user busctl --user call "$item_service" "$item_path" org.kde.StatusNotifierItem \
+        Activate ii 1270 10 || fail "the tray item takes no click"
+    wait_for focused || fail "a click on the tray icon did not bring the window back forward"
+    end_jotbin
+}
+
 # Neither XWayland nor a tray: a Wayland client with no platform asked for;
 # --toggle of the active window and the close button leave the window on the
 # screen (sway has no minimised windows), and the program says once that
@@ -296,7 +339,7 @@ case_no_tray() {
 
 start_sway --xwayland --tray
 note "a program started by swaymsg exec has XDG_ACTIVATION_TOKEN '$(sway_exec_env XDG_ACTIVATION_TOKEN)'"
-run_cases platforms copy tray_menu placement show_toggle typing_kept
+run_cases platforms copy tray_menu tray_menu_xwayland placement show_toggle typing_kept
 stop_session
 
 start_sway
