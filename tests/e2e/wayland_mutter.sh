@@ -102,12 +102,13 @@ case_copy() {
     end_jotbin
 }
 
-# The place written (lines 1 and 2 of Options.ini) outlives three starts and
-# exits of the Wayland client.
+# The place written (lines 1 and 2 of Options.ini) outlives five starts and
+# exits of the Wayland client, and so does the size (lines 3 and 4): mutter
+# gives a window the size it asks for, and nothing creeps.
 case_placement() {
-    local way cycle=0 place
+    local way cycle=0 place size
     jotbin_fixture
-    for way in SIGTERM F12 SIGTERM; do
+    for way in SIGTERM F12 SIGTERM F12 SIGTERM; do
         cycle=$((cycle + 1))
         open_native
         if [[ $way == F12 ]]; then
@@ -118,6 +119,25 @@ case_placement() {
         fi
         place=$(sed -n '1,2p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
         [[ $place == 100/100 ]] || fail "after start and exit by $way (cycle $cycle) the window's place reads $place, not 100/100"
+        size=$(sed -n '3,4p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
+        [[ $size == 340/483 ]] || fail "after start and exit by $way (cycle $cycle) the window's size reads $size, not 340/483"
+    done
+}
+
+# Through XWayland the window's place is the program's, as on X11: five
+# starts and exits leave the place and size written as they were, with no
+# creep by the frame mutter draws.
+case_placement_xwayland() {
+    local cycle geometry
+    jotbin_fixture
+    for cycle in 1 2 3 4 5; do
+        start_jotbin
+        wait_for x_forward || fail "the window did not show as the active one (cycle $cycle)"
+        sleep 0.5
+        end_jotbin
+        geometry=$(sed -n '1,4p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
+        [[ $geometry == 100/100/340/483 ]] ||
+            fail "after start and exit $cycle through XWayland, Options.ini holds $geometry, not 100/100/340/483"
     done
 }
 
@@ -196,5 +216,5 @@ case_no_tray_native() {
 }
 
 start_mutter
-run_cases platforms copy placement typing_kept no_tray_xwayland no_tray_native
+run_cases platforms copy placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
 finish_cases "Jotbin in mutter"
