@@ -504,3 +504,57 @@ check_forward() {
 
 # The program's own lines (not Qt's) that speak of a tray.
 tray_lines() { grep -ci '^jotbin:.*tray' "$work/jotbin.log" || true; }
+
+# The cases both compositors share; each script defines open_native, which
+# starts Jotbin as a Wayland client of its own and waits for its window to
+# have the keyboard.
+
+# On Wayland the program cannot know where its window is: the place written
+# (lines 1 and 2 of Options.ini) outlives five starts and exits, ended by a
+# logout (SIGTERM) and by F12 in turn. Where the compositor gives a window
+# the size it asks for, kept_size (HEIGHT/WIDTH) says the size stays too
+# (lines 3 and 4): nothing creeps.
+case_placement() {
+    local way cycle=0 place size
+    jotbin_fixture
+    for way in SIGTERM F12 SIGTERM F12 SIGTERM; do
+        cycle=$((cycle + 1))
+        open_native
+        if [[ $way == F12 ]]; then
+            press_keys F12
+            wait_gone F12
+        else
+            end_jotbin
+        fi
+        place=$(sed -n '1,2p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
+        [[ $place == 100/100 ]] || fail "after start and exit by $way (cycle $cycle) the window's place reads $place, not 100/100"
+        [[ -n ${kept_size:-} ]] || continue
+        size=$(sed -n '3,4p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
+        [[ $size == "$kept_size" ]] || fail "after start and exit by $way (cycle $cycle) the window's size reads $size, not $kept_size"
+    done
+}
+
+# Typing in field 1, then exit by F12 (File > Exit) or by SIGTERM (a
+# logout): the next start shows the typing.
+case_typing_kept() {
+    local way text
+    for way in F12 SIGTERM; do
+        jotbin_fixture
+        open_native
+        text="kept over $way"
+        press_keys ctrl+a
+        type_text "$text"
+        wait_for '[[ $(jotbin --print 1) == "$text" ]]' ||
+            fail "the typing did not reach field 1, which holds '$(jotbin --print 1)'"
+        if [[ $way == F12 ]]; then
+            press_keys F12
+            wait_gone F12
+        else
+            end_jotbin
+        fi
+        start_jotbin QT_QPA_PLATFORM=wayland
+        wait_for '[[ $(jotbin --print 1 2>/dev/null) == "$text" ]]' ||
+            fail "after exit by $way field 1 holds '$(jotbin --print 1)', not the typing '$text'"
+        end_jotbin
+    done
+}

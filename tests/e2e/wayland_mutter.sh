@@ -102,27 +102,6 @@ case_copy() {
     end_jotbin
 }
 
-# The place written (lines 1 and 2 of Options.ini) outlives five starts and
-# exits of the Wayland client, and so does the size (lines 3 and 4): mutter
-# gives a window the size it asks for, and nothing creeps.
-case_placement() {
-    local way cycle=0 place size
-    jotbin_fixture
-    for way in SIGTERM F12 SIGTERM F12 SIGTERM; do
-        cycle=$((cycle + 1))
-        open_native
-        if [[ $way == F12 ]]; then
-            press_keys F12
-            wait_gone F12
-        else
-            end_jotbin
-        fi
-        place=$(sed -n '1,2p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
-        [[ $place == 100/100 ]] || fail "after start and exit by $way (cycle $cycle) the window's place reads $place, not 100/100"
-        size=$(sed -n '3,4p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
-        [[ $size == 340/483 ]] || fail "after start and exit by $way (cycle $cycle) the window's size reads $size, not 340/483"
-    done
-}
 
 # Through XWayland the window's place is the program's, as on X11: five
 # starts and exits leave the place and size written as they were, with no
@@ -141,29 +120,6 @@ case_placement_xwayland() {
     done
 }
 
-# Typing in field 1, then exit by F12 or by SIGTERM: the next start shows it.
-case_typing_kept() {
-    local way text
-    for way in F12 SIGTERM; do
-        jotbin_fixture
-        open_native
-        text="kept over $way"
-        press_keys ctrl+a
-        type_text "$text"
-        wait_for '[[ $(jotbin --print 1) == "$text" ]]' ||
-            fail "the typing did not reach field 1, which holds '$(jotbin --print 1)'"
-        if [[ $way == F12 ]]; then
-            press_keys F12
-            wait_gone F12
-        else
-            end_jotbin
-        fi
-        start_jotbin QT_QPA_PLATFORM=wayland
-        wait_for '[[ $(jotbin --print 1 2>/dev/null) == "$text" ]]' ||
-            fail "after exit by $way field 1 holds '$(jotbin --print 1)', not the typing '$text'"
-        end_jotbin
-    done
-}
 
 # No tray, through XWayland: --toggle of the active window minimises it, and
 # --toggle brings it back or says the desktop did not; twice; the program
@@ -216,5 +172,6 @@ case_no_tray_native() {
 }
 
 start_mutter
+kept_size=340/483
 run_cases platforms copy placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
 finish_cases "Jotbin in mutter"

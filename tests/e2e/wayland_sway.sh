@@ -196,24 +196,6 @@ case_tray_menu() {
     end_jotbin
 }
 
-# On Wayland the program cannot know where its window is: the place written
-# (lines 1 and 2 of Options.ini) outlives three starts and exits.
-case_placement() {
-    local way cycle=0 place
-    jotbin_fixture
-    for way in SIGTERM F12 SIGTERM; do
-        cycle=$((cycle + 1))
-        open_native
-        if [[ $way == F12 ]]; then
-            press_keys F12
-            wait_gone F12
-        else
-            end_jotbin
-        fi
-        place=$(sed -n '1,2p' "$work/app/Options.ini" | tr -d '\r' | paste -sd/)
-        [[ $place == 100/100 ]] || fail "after start and exit by $way (cycle $cycle) the window's place reads $place, not 100/100"
-    done
-}
 
 # --toggle and --show from a later start: from the tray, where sway gives a
 # window that comes back the focus; shown but out of sight on another
@@ -257,30 +239,6 @@ case_show_toggle() {
     end_jotbin
 }
 
-# Typing in field 1, then exit by F12 (File > Exit) or by SIGTERM (a
-# logout): the next start shows the typing.
-case_typing_kept() {
-    local way text
-    for way in F12 SIGTERM; do
-        jotbin_fixture
-        open_native
-        text="kept over $way"
-        press_keys ctrl+a
-        type_text "$text"
-        wait_for '[[ $(jotbin --print 1) == "$text" ]]' ||
-            fail "the typing did not reach field 1, which holds '$(jotbin --print 1)'"
-        if [[ $way == F12 ]]; then
-            press_keys F12
-            wait_gone F12
-        else
-            end_jotbin
-        fi
-        open_native
-        [[ $(jotbin --print 1) == "$text" ]] ||
-            fail "after exit by $way field 1 holds '$(jotbin --print 1)', not the typing '$text'"
-        end_jotbin
-    done
-}
 
 # The default start, through XWayland: sway's bar shows no D-Bus menus and
 # asks the item for its menu (ContextMenu) on a right click; the menu opens,
@@ -302,8 +260,10 @@ case_tray_menu_xwayland() {
             ContextMenu ii 1270 10 || fail "the tray item takes no right click"
         wait_for '[[ $(menu_windows) -ge 1 ]]' 50 || fail "a right click on the tray icon opened no menu"
         screenshot "$shots/$name-tray-menu-xwayland.png" || true
-        as_user xdotool key "$n"
-        wait_for '[[ $(menu_windows) -eq 0 ]]' 50 || fail "the menu stays open after its item $n"
+        # Pressed again, as a person would, while the menu has not yet taken
+        # the keyboard: a key before that goes nowhere.
+        wait_for 'as_user xdotool key "$n"; sleep 0.4; [[ $(menu_windows) -eq 0 ]]' 12 ||
+            fail "the menu stays open after its item $n"
         wait_for "clipboard_is \"$work/expect/$n\"" 50 ||
             fail "item $n of the tray menu left '$(clipboard)' on the clipboard"
         hidden || fail "a copy from the tray menu showed the window"
