@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPointer>
 
 JotbinApp::JotbinApp() : m_settings(*AppGlobals) {}
 
@@ -52,13 +53,16 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
         return 1;
     }
 
-    Platform::watchClipboard();
     m_window = std::make_unique<TJotbin1>(m_settings, m_fields);
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
     connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
-    m_instance.presentWindow([window](const Channel::Request &request,
-                                      std::function<void(bool)> done) {
+    m_instance.presentWindow([window = QPointer<TJotbin1>(window)](
+                                 const Channel::Request &request, std::function<void(bool)> done) {
+        if (!window) {
+            done(false);
+            return;
+        }
         window->answerOutside(request.command == Channel::Command::Toggle,
                               request.activationToken, std::move(done));
     });
@@ -66,11 +70,15 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     // Ended from outside: a session manager, systemctl, Ctrl+C in a terminal.
     Platform::onEndRequest(window, [this] { endFromOutside(); });
 
-    // Closing the window minimises it then, which a user should not have
-    // to find out.
-    if (!TrayIcon::isAvailable())
+    // Said the first time a close minimises the window for want of a tray,
+    // not at the start: a panel started at login may come after Jotbin.
+    connect(window->trayIcon(), &TrayIcon::closeRedirected, this, [this](bool hidden) {
+        if (hidden || m_saidNoTray)
+            return;
+        m_saidNoTray = true;
         SayOnCommandLine(tr("there is no system tray on this desktop: closing the window "
                             "minimises it."));
+    });
 
     if (line.action != CommandLine::Action::Copy) {
         // The desktop's leave to come forward, taken from the environment

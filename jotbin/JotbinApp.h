@@ -46,4 +46,5 @@ private:
     std::unique_ptr<TJotbin1> m_window;
     std::unique_ptr<TSetConf1> m_settingsDialog;
     std::unique_ptr<TAbout1> m_about;
+    bool m_saidNoTray = false;
 };

@@ -12,10 +12,4 @@ namespace Platform {
 // clipboard could not be taken.
 bool setClipboardText(const QString &text);
 
-// Starts to watch the clipboard as the window system announces it to this
-// program, where a copy must be seen to be taken (Wayland). Once the
-// application object is made, before a window shows: mutter announces the
-// clipboard only to what a program had when its window got the keyboard.
-void watchClipboard();
-
 } // namespace Platform

@@ -1,6 +1,5 @@
 #include "platform/Clipboard.h"
 
-#include "platform/WaylandSelection.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -8,9 +7,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace Platform {
@@ -45,30 +46,72 @@ void catchUpWithServerTime(xcb_connection_t *connection)
                                     QEventLoop::X11ExcludeTimers);
 }
 
-// On Wayland the copy counts once the compositor announces it back: the
-// data carries a type of this copy's own, which the announcement names.
+// Waits for the compositor to have handled every request sent so far, and
+// for what it answered to be read, on a queue of its own: Qt's reader
+// thread and queue go on as before, and Qt takes in the answers as posted
+// events. False when the connection broke.
+bool waylandRoundTrip()
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration(
+                                 QByteArrayLiteral("wl_display")))
+                           : nullptr;
+    if (!display)
+        return false;
+    wl_event_queue *queue = wl_display_create_queue(display);
+    auto *wrapper = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper), queue);
+    wl_callback *done = wl_display_sync(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    static const wl_callback_listener listener = {
+        [](void *data, wl_callback *, uint32_t) { *static_cast<bool *>(data) = true; }};
+    bool answered = false;
+    wl_callback_add_listener(done, &listener, &answered);
+    int dispatched = 0;
+    while (!answered && dispatched >= 0)
+        dispatched = wl_display_dispatch_queue(display, queue);
+    wl_callback_destroy(done);
+    wl_event_queue_destroy(queue);
+    return answered;
+}
+
+// Qt's Wayland clipboard hands back the data it was given as soon as it
+// sends it, whether the compositor takes it or not: sway drops a selection
+// sent with an old input serial without a word, and mutter one of a client
+// without the keyboard. The copy counts once the compositor announces the
+// new selection to Qt (its data device's selection event, which Qt tells as
+// a clipboard change) while Qt still holds it; a compositor that gave it to
+// someone else, or never took it, cancels it or says nothing.
 bool setWaylandClipboardText(const QString &text)
 {
-    WaylandSelection *selection = WaylandSelection::instance();
-    if (!selection)
-        return false;
-    static quint64 copies = 0;
-    const QByteArray mark = QByteArrayLiteral("application/x-jotbin-copy-") +
-                            QByteArray::number(QCoreApplication::applicationPid()) + '-' +
-                            QByteArray::number(++copies);
+    QClipboard *clipboard = QGuiApplication::clipboard();
     auto *data = new QMimeData;
     data->setText(text);
-    data->setData(QString::fromLatin1(mark), QByteArray());
-    QGuiApplication::clipboard()->setMimeData(data);
-    return selection->announces(mark);
+    clipboard->setMimeData(data);
+    // The change Qt tells while it sends the copy is its own; only what
+    // comes after is the compositor's.
+    bool announced = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(clipboard, &QClipboard::changed, [&announced](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                announced = true;
+        });
+    if (waylandRoundTrip()) {
+        // Qt takes in what its reader thread read as posted events; input
+        // stays queued, and no request of the channel is taken in meanwhile.
+        const QDeadlineTimer deadline(200);
+        while (!announced && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::ExcludeSocketNotifiers);
+            if (!announced)
+                QThread::msleep(1);
+        }
+    }
+    QObject::disconnect(watch);
+    return announced && clipboard->ownsClipboard();
 }
 
 } // namespace
-
-void watchClipboard()
-{
-    WaylandSelection::instance();
-}
 
 bool setClipboardText(const QString &text)
 {

@@ -14,6 +14,4 @@ bool setClipboardText(const QString &text)
     return clipboard->ownsClipboard();
 }
 
-void watchClipboard() {}
-
 } // namespace Platform

@@ -33,8 +33,8 @@ QList<QByteArray> toolkitArguments(int argc, char *argv[]);
 bool programPlacesWindows();
 
 // Uses the token (Platform::takeActivationToken) for the next request to
-// bring a window forward; an empty token leaves the toolkit to ask with the
-// program's own last input.
+// bring a window forward; an empty token drops one not used, and leaves the
+// toolkit to ask with the program's own last input.
 void useActivationToken(const QByteArray &token);
 
 // Calls done, on the event loop, with whether one of the program's windows

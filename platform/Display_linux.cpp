@@ -58,7 +58,11 @@ void useActivationToken(const QByteArray &token)
 {
     // Qt's Wayland shell takes the token from the environment at the next
     // activation request, and drops it there.
-    if (onWayland() && !token.isEmpty())
+    if (!onWayland())
+        return;
+    if (token.isEmpty())
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    else
         qputenv("XDG_ACTIVATION_TOKEN", token);
 }
 

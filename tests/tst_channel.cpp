@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -101,6 +102,7 @@ private slots:
     void busyBeforeTheRequest();
     void showAnsweredOnceForward_data();
     void showAnsweredOnceForward();
+    void earlierVersionAskedWithoutToken();
 
 private:
     QLocalSocket *connectClient();
@@ -582,6 +584,44 @@ void TestChannel::busyBeforeTheRequest()
 }
 
 QTEST_GUILESS_MAIN(TestChannel)
+
+// A Jotbin of the version before, still running after an upgrade, refuses a
+// show that carries the desktop's token: the later start asks again without
+// it rather than fail.
+void TestChannel::earlierVersionAskedWithoutToken()
+{
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QLocalServer earlier;
+    QVERIFY(earlier.listen(runtime.filePath(u"jotbin.socket"_s)));
+    QList<QByteArray> asked;
+    connect(&earlier, &QLocalServer::newConnection, this, [&] {
+        QLocalSocket *peer = earlier.nextPendingConnection();
+        connect(peer, &QLocalSocket::readyRead, peer, [&asked, peer] {
+            if (!peer->canReadLine())
+                return;
+            const QByteArray line = peer->readLine().trimmed();
+            asked << line;
+            // What the earlier version says to a word after show.
+            peer->write(line.count(' ') == 1 ? "OK\n" : "ERR argument\n");
+            peer->disconnectFromServer();
+        });
+    });
+
+    const QByteArray ours = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", ours); });
+    SingleInstance::Sent result = SingleInstance::Sent::Failed;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance instance;
+        result = instance.send({Channel::Command::Show, 0, "kwin-3"});
+    }));
+    later->start();
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
+    QCOMPARE(int(result), int(SingleInstance::Sent::Done));
+    QCOMPARE(asked, (QList<QByteArray>{"jotbin/1 show kwin-3", "jotbin/1 show"}));
+}
 
 #include "tst_channel.moc"
 

@@ -565,6 +565,9 @@ void TJotbin1::answerOutside(bool toggle, const QByteArray &activationToken,
         toggleFromOutside();
     else
         showFromOutside();
+    // A token not used (the window went to the tray) is no leave for a
+    // later request, nor for a program Jotbin starts.
+    Platform::useActivationToken({});
     // Sent to the tray, or minimised for want of one.
     if (!isVisible() || isMinimized()) {
         done(true);

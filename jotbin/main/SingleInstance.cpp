@@ -212,6 +212,7 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     // A running Jotbin that has as many connections as it takes refuses
     // more for the moment, before it reads the request: asked again.
     const QDeadlineTimer busyWait(BusyPatience);
+    Channel::Request sent = request;
     auto client = std::make_unique<Platform::LocalClient>();
     QByteArray bytes;
     qsizetype lineEnd = -1;
@@ -234,7 +235,7 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
 
         // A busy Jotbin may answer and close before the request is written:
         // the write then fails, and the answer waiting tells why.
-        const bool written = socket.write(Channel::requestBytes(request), AnswerTimeout);
+        const bool written = socket.write(Channel::requestBytes(sent), AnswerTimeout);
         const QString writeError = written ? QString() : socket.errorString();
         bytes.clear();
         while ((lineEnd = bytes.indexOf('\n')) < 0) {
@@ -254,6 +255,14 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         if (head->refusal == Channel::RefusedBusy && !busyWait.hasExpired()) {
             client = std::make_unique<Platform::LocalClient>();
             QThread::msleep(20);
+            continue;
+        }
+        // A Jotbin of an earlier version, still running after an upgrade,
+        // takes no activation token: asked again without it.
+        if (!sent.activationToken.isEmpty() && (head->refusal == Channel::RefusedArgument ||
+                                                head->refusal == Channel::RefusedSize)) {
+            sent.activationToken.clear();
+            client = std::make_unique<Platform::LocalClient>();
             continue;
         }
         if (head->refusal == Channel::RefusedEmpty)

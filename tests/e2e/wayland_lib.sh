@@ -558,3 +558,17 @@ case_typing_kept() {
         end_jotbin
     done
 }
+
+# Another program's copy pasted into field 1 with Ctrl+V, as a Wayland
+# client of its own: what Jotbin does to see its own copies taken leaves
+# Qt's reading of the compositor's clipboard as it was.
+case_paste() {
+    local text="pasted from another program"
+    jotbin_fixture
+    open_native
+    set_clipboard "$text"
+    press_keys ctrl+a ctrl+v
+    wait_for '[[ $(jotbin --print 1) == "$text" ]]' ||
+        fail "Ctrl+V in field 1 left '$(jotbin --print 1)', not the clipboard's '$text'"
+    end_jotbin
+}

@@ -173,5 +173,5 @@ case_no_tray_native() {
 
 start_mutter
 kept_size=340/483
-run_cases platforms copy placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
+run_cases platforms copy paste placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
 finish_cases "Jotbin in mutter"

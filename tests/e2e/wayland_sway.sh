@@ -299,7 +299,7 @@ case_no_tray() {
 
 start_sway --xwayland --tray
 note "a program started by swaymsg exec has XDG_ACTIVATION_TOKEN '$(sway_exec_env XDG_ACTIVATION_TOKEN)'"
-run_cases platforms copy tray_menu tray_menu_xwayland placement show_toggle typing_kept
+run_cases platforms copy paste tray_menu tray_menu_xwayland placement show_toggle typing_kept
 stop_session
 
 start_sway
