@@ -103,6 +103,8 @@ private slots:
     void damagedStartKeepsSettings();
     void floatingToolbarCommands();
     void endRequestRunsOnce();
+    void savedGeometryFitsTheScreens_data();
+    void savedGeometryFitsTheScreens();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -1207,4 +1209,47 @@ void TestMainWindow::endRequestRunsOnce()
 }
 
 QTEST_MAIN(TestMainWindow)
+void TestMainWindow::savedGeometryFitsTheScreens_data()
+{
+    QTest::addColumn<QByteArray>("saved"); // lines 1 to 4: left, top, height, width
+    QTest::addColumn<bool>("kept");        // written back as it was
+
+    QTest::newRow("a place and size on the screen") << QByteArray("100\r\n100\r\n340\r\n483") << true;
+    QTest::newRow("partly off the screen") << QByteArray("-50\r\n30\r\n340\r\n483") << true;
+    QTest::newRow("the largest numbers")
+        << QByteArray("-2147483648\r\n2147483647\r\n2147483647\r\n2147483647") << false;
+    QTest::newRow("far away, the size of a wall")
+        << QByteArray("90000\r\n-90000\r\n50000\r\n70000") << false;
+}
+
+// Numbers in Options.ini that no screen can show never reach the window: it
+// comes up within the screens, and what is written back is what it shows,
+// so the next start is no different.
+void TestMainWindow::savedGeometryFitsTheScreens()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, kept);
+
+    writeFile(optionsPath(), saved + "\r\n\r\n\r\n\r\n\r\nFALSE\r\n");
+    showWindow();
+    const QRect screen = m_window->screen()->availableGeometry();
+    QVERIFY2(m_window->width() <= screen.width() && m_window->height() <= screen.height(),
+             qPrintable(u"%1x%2"_s.arg(m_window->width()).arg(m_window->height())));
+    m_window->hide();
+    const QList<QByteArray> lines = readFile(optionsPath()).split('\n').first(4);
+    QList<qint64> written;
+    for (const QByteArray &line : lines)
+        written << line.trimmed().toLongLong();
+    if (kept) {
+        QCOMPARE(lines.join('\n').replace('\r', ""), saved.replace('\r', ""));
+        return;
+    }
+    // Left and top within a window's reach of the screen; height and width
+    // at most the screen's.
+    QVERIFY2(written[0] >= screen.left() - written[3] && written[0] <= screen.right() &&
+                 written[1] >= screen.top() - written[2] && written[1] <= screen.bottom() &&
+                 written[2] <= screen.height() && written[3] <= screen.width(),
+             readFile(optionsPath()).constData());
+}
+
 #include "tst_mainwindow.moc"

@@ -29,6 +29,28 @@ void PlaceWindow(QWidget *window, const QPoint &position, const QSize &size)
     handle->setFramePosition(position);
 }
 
+void FitToScreens(qint32 &left, qint32 &top, qint32 &width, qint32 &height, const QSize &minimum)
+{
+    QRect screens;
+    QSize largest;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        screens |= area;
+        largest = largest.expandedTo(area.size());
+    }
+    if (screens.isEmpty())
+        return;
+    // In 64 bits: a number read from a file may be any 32-bit one, and a
+    // sum of two would overflow.
+    const auto fit = [](qint64 value, qint64 low, qint64 high) {
+        return qint32(qBound(low, value, qMax(low, high)));
+    };
+    width = fit(width, minimum.width(), largest.width());
+    height = fit(height, minimum.height(), largest.height());
+    left = fit(left, qint64(screens.left()) - width, screens.right());
+    top = fit(top, qint64(screens.top()) - height, screens.bottom());
+}
+
 void KeepTitleOnScreen(QWidget *window, int reach, int titleGuess)
 {
     const QRect frame(window->pos(), window->frameGeometry().size());

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QtGlobal>
 
 class QPoint;
 class QSize;
@@ -15,6 +16,14 @@ class QWidget;
 // call, before the window is on screen, would place the client area at
 // position again: the size is given here for that reason.
 void PlaceWindow(QWidget *window, const QPoint &position, const QSize &size);
+
+// A window's place and size as the settings give them (any numbers at all),
+// brought within what the screens can show before they reach a window: the
+// size no larger than the largest screen's working area and no smaller than
+// minimum; the frame's corner no farther out than the window is wide or high
+// beyond the screens. Numbers within that stay exactly as they are:
+// KeepTitleOnScreen does the finer work once the window is placed.
+void FitToScreens(qint32 &left, qint32 &top, qint32 &width, qint32 &height, const QSize &minimum);
 
 // Moves a window by the least that keeps its title bar within reach, on a
 // screen that shrank or is gone: the title bar's middle (reach pixels of it,

@@ -327,6 +327,10 @@ void TJotbin1::FormShow()
     }
     m_fields.setDataDir(m_globals.DataDir);
     if (read == WindowSettings::Read::Done) {
+        // A hand-edited or damaged file may hold any numbers: a window the
+        // size of 2^31 pixels would take gigabytes and minutes at every start,
+        // and be saved again as it is.
+        FitToScreens(FormLeft, FormTop, FormWidth, FormHeight, minimumSize());
         // Left and Top are the frame's, as storeGeometry reads them.
         PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         KeepTitleOnScreen(this);
