@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -105,6 +106,8 @@ private slots:
     void endRequestRunsOnce();
     void savedGeometryFitsTheScreens_data();
     void savedGeometryFitsTheScreens();
+    void refusedDropKeepsItsSource_data();
+    void refusedDropKeepsItsSource();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -1250,6 +1253,48 @@ void TestMainWindow::savedGeometryFitsTheScreens()
                  written[1] >= screen.top() - written[2] && written[1] <= screen.bottom() &&
                  written[2] <= screen.height() && written[3] <= screen.width(),
              readFile(optionsPath()).constData());
+}
+
+void TestMainWindow::refusedDropKeepsItsSource_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a line") << u"two"_s << true;
+    QTest::newRow("two long lines of the memo")
+        << QString(20000, u'a') + u'\n' + QString(20000, u'b') << false;
+}
+
+// A drop a single-line field does not take answers the drag with no action:
+// a move would otherwise take the text away from the field it came from (the
+// drag's source deletes what it moved), and the text would be nowhere.
+void TestMainWindow::refusedDropKeepsItsSource()
+{
+    QFETCH(QString, dropped);
+    QFETCH(bool, taken);
+
+    showWindow();
+    const QString before = u"one"_s;
+    edit(1)->setText(before);
+    QMimeData data;
+    data.setText(dropped);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    // To the field itself, as the drag's target gets it once it took the
+    // drag's entry.
+    static_cast<QObject *>(edit(1))->event(&drop);
+    if (taken) {
+        QVERIFY(edit(1)->text().contains(dropped));
+        QVERIFY(drop.dropAction() != Qt::IgnoreAction);
+        QVERIFY(drop.isAccepted());
+    } else {
+        QCOMPARE(edit(1)->text(), before);
+        QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+        QVERIFY(!drop.isAccepted());
+    }
+    // Told once the change is over.
+    QTRY_COMPARE(m_messages.size(), taken ? 0 : 1);
 }
 
 #include "tst_mainwindow.moc"

@@ -1,5 +1,7 @@
 #include "widgets/PasteLineEdit.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QValidator>
 
 #include <limits>
@@ -51,4 +53,17 @@ QString PasteLineEdit::withoutLineBreaks(QString text)
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
+}
+
+void PasteLineEdit::dropEvent(QDropEvent *event)
+{
+    const QString before = text();
+    QLineEdit::dropEvent(event);
+    // The validator undoes a change it refuses: text that came and left the
+    // field as it was was not taken.
+    const QMimeData *data = event->mimeData();
+    if (data && data->hasText() && !data->text().isEmpty() && text() == before) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
 }

@@ -19,6 +19,11 @@ public:
     void setMostCharacters(qsizetype most);
     qsizetype mostCharacters() const { return m_most; }
 
+protected:
+    // A drop whose text is not taken tells its source so: a move must not
+    // take the text away from where it came.
+    void dropEvent(QDropEvent *event) override;
+
 signals:
     // A change (a paste, a drop, typing) was not taken for its length; sent
     // once the change is over.
