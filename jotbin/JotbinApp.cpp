@@ -57,14 +57,14 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
     connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
-    m_instance.presentWindow([window = QPointer<TJotbin1>(window)](
-                                 const Channel::Request &request, std::function<void(bool)> done) {
+    m_instance.presentWindow([window = QPointer<TJotbin1>(window)](const Channel::Request &request,
+                                                                   std::function<void(bool)> done) {
         if (!window) {
             done(false);
             return;
         }
-        window->answerOutside(request.command == Channel::Command::Toggle,
-                              request.activationToken, std::move(done));
+        window->answerOutside(request.command == Channel::Command::Toggle, request.activationToken,
+                              std::move(done));
     });
     m_instance.serveFields(&m_fields, Platform::setClipboardText);
     // Ended from outside: a session manager, systemctl, Ctrl+C in a terminal.

@@ -1,6 +1,5 @@
 #include "platform/Clipboard.h"
 
-
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,8 +62,9 @@ bool waylandRoundTrip()
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper), queue);
     wl_callback *done = wl_display_sync(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
-    static const wl_callback_listener listener = {
-        [](void *data, wl_callback *, uint32_t) { *static_cast<bool *>(data) = true; }};
+    static const wl_callback_listener listener = {[](void *data, wl_callback *, uint32_t) {
+        *static_cast<bool *>(data) = true;
+    }};
     bool answered = false;
     wl_callback_add_listener(done, &listener, &answered);
     int dispatched = 0;

@@ -138,8 +138,7 @@ void TestChannel::initTestCase()
         if (m_showTakesAWhile)
             QTest::qWait(300);
         // A compositor makes the window active a few frames later, or never.
-        QTimer::singleShot(m_comesForwardAfter, this,
-                           [this, done] { done(m_windowComesForward); });
+        QTimer::singleShot(m_comesForwardAfter, this, [this, done] { done(m_windowComesForward); });
     });
     fill(m_fields, FieldTexts);
     m_instance->serveFields(&m_fields, [this](const QString &text) {
@@ -189,7 +188,10 @@ void TestChannel::parseRequest_data()
     bad("a carriage return", "jotbin/1 show\r", Channel::RefusedCommand);
     bad("show with two words", "jotbin/1 show a b", Channel::RefusedArgument);
     bad("an empty token", "jotbin/1 toggle ", Channel::RefusedArgument);
-    bad("a token with a control character", "jotbin/1 show a\x1b" "b", Channel::RefusedArgument);
+    bad("a token with a control character",
+        "jotbin/1 show a\x1b"
+        "b",
+        Channel::RefusedArgument);
     bad("a token with a byte past ASCII", "jotbin/1 show a\xc3\xa9", Channel::RefusedArgument);
     bad("a token past its size", "jotbin/1 show " + QByteArray(Channel::MaxTokenSize + 1, 'x'),
         Channel::RefusedArgument);
@@ -312,8 +314,8 @@ void TestChannel::exchange_data()
         << QByteArray("jotbin/1 exit\n") << QByteArray("ERR command\n") << QString();
     QTest::newRow("field out of range")
         << QByteArray("jotbin/1 copy 6\n") << QByteArray("ERR argument\n") << QString();
-    QTest::newRow("oversized")
-        << QByteArray(Channel::MaxRequestSize + 1, 'x') << QByteArray("ERR size\n") << QString();
+    QTest::newRow("oversized") << QByteArray(Channel::MaxRequestSize + 1, 'x')
+                               << QByteArray("ERR size\n") << QString();
     QTest::newRow("oversized with a line feed late")
         << QByteArray("jotbin/1 print 1 ") + QByteArray(Channel::MaxRequestSize, 'x') + '\n'
         << QByteArray("ERR size\n") << QString();

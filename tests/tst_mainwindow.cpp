@@ -1217,7 +1217,8 @@ void TestMainWindow::savedGeometryFitsTheScreens_data()
     QTest::addColumn<QByteArray>("saved"); // lines 1 to 4: left, top, height, width
     QTest::addColumn<bool>("kept");        // written back as it was
 
-    QTest::newRow("a place and size on the screen") << QByteArray("100\r\n100\r\n340\r\n483") << true;
+    QTest::newRow("a place and size on the screen")
+        << QByteArray("100\r\n100\r\n340\r\n483") << true;
     QTest::newRow("partly off the screen") << QByteArray("-50\r\n30\r\n340\r\n483") << true;
     QTest::newRow("the largest numbers")
         << QByteArray("-2147483648\r\n2147483647\r\n2147483647\r\n2147483647") << false;

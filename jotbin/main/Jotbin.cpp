@@ -550,9 +550,9 @@ void TJotbin1::copyFieldTold(int number)
     // Asked for by hand, so told when it did not happen: a Wayland
     // compositor takes a copy only from the program the user works in.
     if (copyField(number) == PasteFields::Copied::Refused)
-        Dialogs::showNotice(this, QMessageBox::Warning, QApplication::applicationName(),
-                            tr("Jotbin could not take the clipboard: field %1 was not copied.")
-                                .arg(number));
+        Dialogs::showNotice(
+            this, QMessageBox::Warning, QApplication::applicationName(),
+            tr("Jotbin could not take the clipboard: field %1 was not copied.").arg(number));
 }
 
 void TJotbin1::showFromOutside()

@@ -161,8 +161,7 @@ void SingleInstance::answer(QByteArrayView line,
             return;
         }
         m_present(request, [reply](bool forward) {
-            reply(forward ? Channel::okReply()
-                          : Channel::refusedReply(Channel::RefusedActivation));
+            reply(forward ? Channel::okReply() : Channel::refusedReply(Channel::RefusedActivation));
         });
         return;
     case Channel::Command::Copy:
@@ -259,8 +258,8 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         }
         // A Jotbin of an earlier version, still running after an upgrade,
         // takes no activation token: asked again without it.
-        if (!sent.activationToken.isEmpty() && (head->refusal == Channel::RefusedArgument ||
-                                                head->refusal == Channel::RefusedSize)) {
+        if (!sent.activationToken.isEmpty() &&
+            (head->refusal == Channel::RefusedArgument || head->refusal == Channel::RefusedSize)) {
             sent.activationToken.clear();
             client = std::make_unique<Platform::LocalClient>();
             continue;
