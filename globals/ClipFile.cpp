@@ -61,6 +61,15 @@ qsizetype LongestLine(QStringView text)
 
 } // namespace
 
+bool PutStandIns(QString &text)
+{
+    // Looked for first: a memo of many mebibytes is not copied for nothing.
+    if (!text.contains(QChar(EndOfFileCharacter)))
+        return false;
+    text.replace(QChar(EndOfFileCharacter), QChar(EndOfFileStandIn));
+    return true;
+}
+
 ClipFileError CheckFieldLimits(const ClipFileContent &content)
 {
     for (const QString &field : content.fields) {
@@ -123,14 +132,20 @@ bool WriteClipFile(const QString &path, const ClipFileContent &content, QString 
 
 namespace {
 
-std::function<bool(QIODevice &)> clipFileWriter(
-    const std::array<QString, ClipLineFieldCount> &fields,
-    const std::function<void(MemoFileWriter &)> &writeMemo)
+std::function<bool(QIODevice &)>
+clipFileWriter(const std::array<QString, ClipLineFieldCount> &fields,
+               const std::function<void(MemoFileWriter &)> &writeMemo)
 {
     return [&fields, &writeMemo](QIODevice &file) {
         QByteArray start;
-        for (const QString &field : fields)
+        // A reader drops a byte-order mark at the very start of the file:
+        // a first field that begins with one gets a second, kept in it.
+        if (fields[0].startsWith(QChar::ByteOrderMark))
+            start += "\xEF\xBB\xBF";
+        for (QString field : fields) {
+            PutStandIns(field);
             start += field.toUtf8() + "\r\n";
+        }
         MemoFileWriter writer(&file, start);
         writeMemo(writer);
         return writer.finish();
@@ -157,8 +172,8 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     QString cause;
     if (!Platform::folderExists(file.absolutePath())) {
-        cause = QCoreApplication::translate("ClipFile", "the folder \"%1\" is not there")
-                    .arg(folder);
+        cause =
+            QCoreApplication::translate("ClipFile", "the folder \"%1\" is not there").arg(folder);
     } else if (file.exists() && !file.isFile()) {
         cause = QCoreApplication::translate("ClipFile", "it is not a plain file");
     } else if (!Platform::folderWritable(file.absolutePath())) {
@@ -239,6 +254,10 @@ void MemoFileWriter::encode(QStringView text)
         if (isLineBreak(*c)) {
             *out++ = '\r';
             *out++ = '\n';
+            ++c;
+        } else if (*c == EndOfFileCharacter) {
+            // Never the end mark itself: what follows it would be lost.
+            out = m_encoder.appendToBuffer(out, QStringView(&EndOfFileStandIn, 1));
             ++c;
         } else if (*c < 0x80) {
             // Most text is ASCII: a byte each, without the encoder.

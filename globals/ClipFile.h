@@ -43,6 +43,16 @@ constexpr qsizetype MaxMemoLength = 64 * 1024 * 1024;
 constexpr qint64 MaxClipFileSize =
     ClipLineFieldCount * (3 * qint64(MaxLineFieldLength) + 2) + 3 * qint64(MaxMemoLength);
 
+// A character that a clipboard file cannot keep as it is: a Ctrl+Z (26) ends
+// the file for whoever reads it, so everything after it would be lost. The
+// fields never hold one: wherever text comes in (typing, a paste, a drop, a
+// file, the recovery file) it becomes the visible symbol for it, U+241A, and
+// is shown, copied and saved so.
+constexpr char16_t EndOfFileCharacter = 0x1A;
+constexpr char16_t EndOfFileStandIn = 0x241A;
+// Puts the stand-in in place of each such character; true when there was one.
+bool PutStandIns(QString &text);
+
 enum class ClipFileError { None, Unreadable, TooLarge, LineTooLong, FieldTooLong };
 
 // Which limit the content passes first, or None.

@@ -123,9 +123,15 @@ QString PasteFields::recoveryPath() const
 
 void PasteFields::replace(const ClipFileContent &content)
 {
+    // A recovery file keeps every character, one of an earlier version a
+    // Ctrl+Z too, which the fields hold as its stand-in.
     m_lines = content.fields;
+    for (QString &line : m_lines)
+        PutStandIns(line);
+    QString memo = content.memoText;
+    PutStandIns(memo);
     m_replacing = true;
-    m_memoHolder->showMemo(content.memoText);
+    m_memoHolder->showMemo(memo);
     m_replacing = false;
     emit replaced();
 }

@@ -66,7 +66,9 @@ std::optional<QString> unescaped(QByteArrayView line)
             return std::nullopt;
         }
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A field may begin with a byte-order mark of its own: kept as it is.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(utf8);
     if (decoder.hasError())
         return std::nullopt;

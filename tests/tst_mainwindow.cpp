@@ -2,6 +2,7 @@
 // start-up sequence and the way to and from the tray.
 #include "globals/Globals.h"
 #include "globals/RecoveryFile.h"
+#include "globals/StartFields.h"
 #include "jotbin/main/Jotbin.h"
 #include "platform/Platform.h"
 #include "widgets/AdvToolBar.h"
@@ -108,6 +109,8 @@ private slots:
     void savedGeometryFitsTheScreens();
     void refusedDropKeepsItsSource_data();
     void refusedDropKeepsItsSource();
+    void charactersAFileCannotKeep_data();
+    void charactersAFileCannotKeep();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -908,9 +911,11 @@ void TestMainWindow::recoveryAtStart()
     const QByteArray damaged = damage == 4 ? QByteArray() : readFile(recoveryPath());
     showWindow();
     if (recovered) {
-        QCOMPARE(fieldTexts(),
-                 (QStringList{
-                     u"typed"_s, u"back\\slash"_s, {}, u"end mark \x1a"_s, u"line 1\nline 2\n"_s}));
+        // A Ctrl+Z that an earlier version kept comes back as its stand-in.
+        QCOMPARE(
+            fieldTexts(),
+            (QStringList{
+                u"typed"_s, u"back\\slash"_s, {}, u"end mark \u241a"_s, u"line 1\nline 2\n"_s}));
         QCOMPARE(m_window->windowTitle(), u"Jotbin - notes.cpb *"_s);
         // Still unsaved: a trip to the tray does not reload the file over it.
         m_window->hide();
@@ -1258,44 +1263,148 @@ void TestMainWindow::savedGeometryFitsTheScreens()
 
 void TestMainWindow::refusedDropKeepsItsSource_data()
 {
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("dropped");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("a line") << u"two"_s << true;
-    QTest::newRow("two long lines of the memo")
-        << QString(20000, u'a') + u'\n' + QString(20000, u'b') << false;
+    const QString twoLongLines = QString(20000, u'a') + u'\n' + QString(20000, u'b');
+    QTest::newRow("a line into a line field") << u"Edit1"_s << u"two"_s << true;
+    QTest::newRow("two long lines into a line field") << u"Edit1"_s << twoLongLines << false;
+    QTest::newRow("a line into the memo") << u"Memo1"_s << u"two"_s << true;
+    QTest::newRow("two long lines into the memo") << u"Memo1"_s << twoLongLines << true;
+    QTest::newRow("a line too long into the memo")
+        << u"Memo1"_s << QString(MaxClipLineLength, u'a') << false;
 }
 
-// A drop a single-line field does not take answers the drag with no action:
-// a move would otherwise take the text away from the field it came from (the
-// drag's source deletes what it moved), and the text would be nowhere.
+// A drop a field does not take answers the drag with no action: a move would
+// otherwise take the text away from the field it came from (the drag's
+// source deletes what it moved), and the text would be nowhere.
 void TestMainWindow::refusedDropKeepsItsSource()
 {
+    QFETCH(QString, target);
     QFETCH(QString, dropped);
     QFETCH(bool, taken);
 
     showWindow();
     const QString before = u"one"_s;
     edit(1)->setText(before);
+    memo()->setPlainText(before);
     QMimeData data;
     data.setText(dropped);
-    QDropEvent drop(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
-                    Qt::NoModifier);
+    constexpr Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+    QDropEvent drop(QPointF(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
     drop.setDropAction(Qt::MoveAction);
-    // To the field itself, as the drag's target gets it once it took the
-    // drag's entry.
-    static_cast<QObject *>(edit(1))->event(&drop);
-    if (taken) {
-        QVERIFY(edit(1)->text().contains(dropped));
-        QVERIFY(drop.dropAction() != Qt::IgnoreAction);
-        QVERIFY(drop.isAccepted());
+    if (target == u"Memo1"_s) {
+        // The memo's viewport takes a drop once it took the drag's entry.
+        QDragEnterEvent enter(QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo()->viewport(), &enter);
+        QDragMoveEvent move(QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo()->viewport(), &move);
+        QApplication::sendEvent(memo()->viewport(), &drop);
     } else {
-        QCOMPARE(edit(1)->text(), before);
-        QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
-        QVERIFY(!drop.isAccepted());
+        // To the field itself, as the drag's target gets it once it took
+        // the drag's entry.
+        static_cast<QObject *>(edit(1))->event(&drop);
+    }
+    const Qt::DropAction action = drop.dropAction();
+    const bool accepted = drop.isAccepted();
+    const QString after = target == u"Memo1"_s ? memo()->toPlainText() : edit(1)->text();
+    if (taken) {
+        QVERIFY(after.contains(dropped));
+        QVERIFY(action != Qt::IgnoreAction);
+        QVERIFY(accepted);
+    } else {
+        QCOMPARE(after, before);
+        QCOMPARE(action, Qt::IgnoreAction);
+        QVERIFY(!accepted);
     }
     // Told once the change is over.
     QTRY_COMPARE(m_messages.size(), taken ? 0 : 1);
+}
+
+void TestMainWindow::charactersAFileCannotKeep_data()
+{
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("inMemo");
+
+    // A Ctrl+Z ends a clipboard file: everything after it was lost.
+    QTest::newRow("Ctrl+Z") << u"A\x1a"
+                               "B"_s
+                            << u"A\u241a"
+                               "B"_s
+                            << u"A\u241a"
+                               "B"_s;
+    QTest::newRow("Ctrl+Z alone") << u"\x1a"_s << u"\u241a"_s << u"\u241a"_s;
+    // A reader drops a byte-order mark at the very start of a file, where
+    // the first field begins.
+    QTest::newRow("byte-order mark first") << u"\ufeffA"_s << u"\ufeffA"_s << u"\ufeffA"_s;
+    QTest::newRow("line breaks") << u"a\r\nb\nc"_s << u"a b c"_s << u"a\nb\nc"_s;
+}
+
+// Whatever a field takes comes back the same through a clipboard file, the
+// recovery file and what --print reads, in every field: a character that a
+// file cannot keep as it is becomes a visible stand-in as it comes in, by
+// paste, drop or an input method alike.
+void TestMainWindow::charactersAFileCannotKeep()
+{
+    QFETCH(QString, incoming);
+    QFETCH(QString, line);
+    QFETCH(QString, inMemo);
+
+    showWindow();
+    const QString clip = m_dir.filePath(u"kept.cpb"_s);
+    QStringList expected;
+    for (int n = 1; n <= 4; ++n)
+        expected << line;
+    expected << inMemo + u'\n' + inMemo;
+
+    // Pasted into each field where the user's keys go, then the same by a
+    // drop at the end and by an input method's commit.
+    QApplication::clipboard()->setText(incoming);
+    for (int n = 1; n <= 4; ++n) {
+        edit(n)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    memo()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QInputMethodEvent commit;
+    commit.setCommitString(incoming);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QCOMPARE(fieldTexts(), expected);
+
+    QMimeData dropped;
+    dropped.setText(incoming);
+    QDropEvent drop(QPointF(edit(2)->width() - 2, 5), Qt::CopyAction, &dropped, Qt::LeftButton,
+                    Qt::NoModifier);
+    static_cast<QObject *>(edit(2))->event(&drop);
+    QCOMPARE(edit(2)->text(), expected[1] + line);
+    edit(2)->setText(expected[1]);
+    QVERIFY(m_messages.isEmpty());
+
+    // The model, which --print from a running Jotbin reads, holds what shows.
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(m_window->fields().text(n), expected[n - 1]);
+    // The recovery file, and what --print reads with none running.
+    QVERIFY(m_window->fields().saveRecovery());
+    const StartFields start = NextStartFields(FixtureAppDir(m_dir) + u"/jotbin"_s);
+    QCOMPARE(start.source, StartFields::Source::Recovery);
+    PasteFields printed;
+    printed.showStart(start);
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(printed.text(n), expected[n - 1]);
+
+    // Saved and opened again; no end mark is ever written.
+    QVERIFY(m_window->SaveClipFile(clip));
+    QVERIFY(!readFile(clip).contains('\x1a'));
+    for (int n = 1; n <= 4; ++n)
+        edit(n)->setText(u"other"_s);
+    memo()->setPlainText(u"other"_s);
+    m_window->LoadClipFile(clip);
+    expected[4] += u'\n';
+    QCOMPARE(fieldTexts(), expected);
+    QVERIFY(m_messages.isEmpty());
 }
 
 #include "tst_mainwindow.moc"

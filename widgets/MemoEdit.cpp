@@ -3,6 +3,8 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -143,21 +145,27 @@ int MemoEdit::lineEnd(int position) const
     return block.position() + i;
 }
 
+bool MemoEdit::refuse(Refusal why)
+{
+    // Told once the key, the paste or the drop is over.
+    QMetaObject::invokeMethod(
+        this, [this, why] { emit textRefused(why); }, Qt::QueuedConnection);
+    return false;
+}
+
 bool MemoEdit::takes(QStringView text, int start, int end)
 {
     // Checked before anything is put in place: laying out a text too long
     // is what would stall or end the program.
     const qsizetype length = document()->characterCount() - 1;
-    // Told once the key, the paste or the drop is over.
-    const auto refuse = [this](Refusal why) {
-        QMetaObject::invokeMethod(
-            this, [this, why] { emit textRefused(why); }, Qt::QueuedConnection);
-        return false;
-    };
     if (length - (end - start) + text.size() > m_most && text.size() > end - start)
         return refuse(Refusal::Length);
-    const qsizetype before = start - lineStart(start);
-    const qsizetype after = lineEnd(end) - end;
+    return takesInLine(text, start - lineStart(start), lineEnd(end) - end,
+                       lineEnd(start) - lineStart(start));
+}
+
+bool MemoEdit::takesInLine(QStringView text, qsizetype before, qsizetype after, qsizetype lineNow)
+{
     qsizetype first = -1, last = -1, longest = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!isLineBreak(text[i]))
@@ -171,7 +179,7 @@ bool MemoEdit::takes(QStringView text, int start, int end)
     const qsizetype line =
         first < 0 ? before + text.size() + after
                   : std::max({before + first, text.size() - last - 1 + after, longest});
-    if (line > m_mostInLine && line > lineEnd(start) - lineStart(start))
+    if (line > m_mostInLine && line > lineNow)
         return refuse(Refusal::LineLength);
     return true;
 }
@@ -179,11 +187,94 @@ bool MemoEdit::takes(QStringView text, int start, int end)
 void MemoEdit::insertFromMimeData(const QMimeData *source)
 {
     // A paste, a drop or a middle click: put where the cursor is, over its
-    // selection.
-    const QTextCursor cursor = textCursor();
-    if (isReadOnly() || !source || !source->hasText() ||
-        takes(source->text(), cursor.selectionStart(), cursor.selectionEnd()))
-        QPlainTextEdit::insertFromMimeData(source);
+    // selection. The text is asked for once: each question goes to the
+    // program that holds the clipboard, which may have changed it meanwhile.
+    if (isReadOnly() || !source)
+        return;
+    bool taken = true;
+    {
+        QString text = source->text();
+        if (text.isEmpty())
+            return;
+        if (m_rule)
+            m_rule(text);
+        const QTextCursor cursor = textCursor();
+        taken = takes(text, cursor.selectionStart(), cursor.selectionEnd());
+        if (taken) {
+            // Plain text alone, as checked: no rich or Markdown form of it.
+            QMimeData plain;
+            plain.setText(text);
+            QPlainTextEdit::insertFromMimeData(&plain);
+        }
+    }
+    // A refused paste of many mebibytes leaves as much freed heap behind.
+    if (!taken)
+        Platform::releaseFreedMemory();
+}
+
+void MemoEdit::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    const QString text = data ? data->text() : QString();
+    if (isReadOnly() || text.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    const int at = cursorForPosition(event->position().toPoint()).position();
+    const QTextCursor selection = textCursor();
+    const bool within = event->dropAction() == Qt::MoveAction && selection.hasSelection() &&
+                        (event->source() == this || event->source() == viewport());
+    bool fits;
+    if (!within) {
+        fits = takes(text, at, at);
+    } else {
+        // The selection is taken out first, joining the line it starts in
+        // with the one it ends in; a drop point inside it falls to where
+        // it started. The memo's length stays as it is.
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        const int joinedStart = lineStart(start);
+        const int joinedEnd = lineEnd(end);
+        qsizetype before, after;
+        if (at < joinedStart || at > joinedEnd) {
+            before = at - lineStart(at);
+            after = lineEnd(at) - at;
+        } else if (at <= start) {
+            before = at - joinedStart;
+            after = (start - at) + (joinedEnd - end);
+        } else if (at >= end) {
+            before = (start - joinedStart) + (at - end);
+            after = joinedEnd - at;
+        } else {
+            before = start - joinedStart;
+            after = joinedEnd - end;
+        }
+        fits = takesInLine(text, before, after, lineEnd(at) - lineStart(at));
+    }
+    if (fits) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    // The drop's mark in the text goes, as when the drag leaves.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+}
+
+void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // What an input method commits is typing too.
+    QString commit = event->commitString();
+    if (m_rule)
+        m_rule(commit);
+    if (commit == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&changed);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QDropEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
@@ -58,6 +60,10 @@ public:
     // at all, and told of.
     void setMostCharacters(qsizetype most, qsizetype mostInLine);
     enum class Refusal { Length, LineLength };
+    // What any text that comes in is made into first: characters the memo
+    // must not hold put as others, in the same number.
+    using TextRule = std::function<void(QString &)>;
+    void setTextRule(TextRule rule) { m_rule = std::move(rule); }
 
 signals:
     void textRefused(MemoEdit::Refusal why);
@@ -65,6 +71,10 @@ signals:
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // A drop the memo does not take leaves it, and the drag's source, as
+    // they were: a move within the memo would take the text out first.
+    void dropEvent(QDropEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -84,10 +94,15 @@ private:
     // Whether text put in place of the document's text from start to end
     // keeps the memo within its limits; tells of it when not.
     bool takes(QStringView text, int start, int end);
+    // Whether text put in a line between before and after characters of
+    // it keeps the line within its most, or at most as long as lineNow.
+    bool takesInLine(QStringView text, qsizetype before, qsizetype after, qsizetype lineNow);
+    bool refuse(Refusal why);
 
     QTimer *m_feeder;
     qsizetype m_most;
     qsizetype m_mostInLine;
+    TextRule m_rule;
     QString m_text;
     qsizetype m_from = 0;
     // When the last double click came: a press soon after is a triple click.

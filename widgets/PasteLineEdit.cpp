@@ -1,7 +1,15 @@
 #include "widgets/PasteLineEdit.h"
 
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QValidator>
 
 #include <limits>
@@ -20,6 +28,8 @@ public:
     {
         if (input.contains(u'\n') || input.contains(u'\r'))
             input = PasteLineEdit::withoutLineBreaks(input);
+        if (m_field->textRule())
+            m_field->textRule()(input);
         if (input.size() <= m_field->mostCharacters())
             return Acceptable;
         // Told after the field has put its text back.
@@ -55,15 +65,94 @@ QString PasteLineEdit::withoutLineBreaks(QString text)
     return text;
 }
 
+bool PasteLineEdit::takes(const QString &text, bool overSelection)
+{
+    // The validator would refuse the same, but only after QLineEdit has put
+    // the text in a character at a time, each with its own undo step: for a
+    // paste of a hundred million characters, most of a minute and gigabytes.
+    const qsizetype kept = this->text().size() - (overSelection ? selectedText().size() : 0);
+    qsizetype size = text.size();
+    // A CR LF becomes one blank.
+    if (kept + size > m_most)
+        size -= text.count(QStringLiteral("\r\n"));
+    if (kept + size <= m_most)
+        return true;
+    QMetaObject::invokeMethod(this, &PasteLineEdit::textRefused, Qt::QueuedConnection);
+    return false;
+}
+
+bool PasteLineEdit::takesClipboard(QClipboard::Mode mode)
+{
+    bool taken;
+    {
+        // Fetched once here; a text that fits is fetched again by QLineEdit,
+        // which costs nothing at that length.
+        const QString text = QGuiApplication::clipboard()->text(mode);
+        taken = takes(text, mode == QClipboard::Clipboard);
+    }
+    if (!taken)
+        Platform::releaseFreedMemory();
+    return taken;
+}
+
+void PasteLineEdit::pasteText()
+{
+    if (!isReadOnly() && takesClipboard(QClipboard::Clipboard))
+        paste();
+}
+
+void PasteLineEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    // The menu's Paste goes through the same check as every other paste.
+    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, this, nullptr);
+        connect(paste, &QAction::triggered, this, &PasteLineEdit::pasteText);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void PasteLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+Insert, and Ctrl+V where no menu takes it first.
+    if (event == QKeySequence::Paste && !isReadOnly() && !takesClipboard(QClipboard::Clipboard)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void PasteLineEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A middle click puts the selection of the desktop in, as QLineEdit does.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection() &&
+        rect().contains(event->position().toPoint()) && !takesClipboard(QClipboard::Selection)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 void PasteLineEdit::dropEvent(QDropEvent *event)
 {
+    const QMimeData *data = event->mimeData();
+    const QString dropped = data ? data->text() : QString();
+    const auto refuse = [event] {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    };
+    // Text from elsewhere is put beside the field's own; a move within the
+    // field keeps its length, and is left to the validator.
+    if (!dropped.isEmpty() && !isReadOnly() && event->source() != this && !takes(dropped, false)) {
+        refuse();
+        return;
+    }
     const QString before = text();
     QLineEdit::dropEvent(event);
     // The validator undoes a change it refuses: text that came and left the
     // field as it was was not taken.
-    const QMimeData *data = event->mimeData();
-    if (data && data->hasText() && !data->text().isEmpty() && text() == before) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    }
+    if (!dropped.isEmpty() && text() == before)
+        refuse();
 }

@@ -2,6 +2,7 @@
 
 #include "globals/Globals.h"
 #include "widgets/MemoEdit.h"
+#include "widgets/PasteLineEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -63,7 +64,9 @@ void CutFromField(QWidget *field)
 
 void PasteIntoField(QWidget *field)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+    if (auto *line = qobject_cast<PasteLineEdit *>(field)) {
+        line->pasteText();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         edit->paste();
     } else if (auto *memo = qobject_cast<MemoEdit *>(field)) {
         memo->finishLoading();

@@ -17,12 +17,14 @@ FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &line
         if (!field)
             continue;
         field->setMostCharacters(MaxLineFieldLength);
+        field->setTextRule(PutStandIns);
         connect(field, &PasteLineEdit::textRefused, this, [this] {
             tellTextRefused(
                 tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
         });
     }
     memo->setMostCharacters(MaxMemoLength, MaxClipLineLength);
+    memo->setTextRule(PutStandIns);
     connect(memo, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
         tellTextRefused(
             why == MemoEdit::Refusal::Length
