@@ -168,7 +168,12 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
     QString reason;
     if (WriteClipFile(path, fields, writeMemo, &reason))
         return true;
-    const QFileInfo file(path);
+    // A name the user chose may be a link: what refused is the folder of the
+    // file it leads to, and that file may still be written in place.
+    QString target;
+    if (!Platform::linkRefusal(path, Platform::LinkRule::Follow, &target).isEmpty())
+        target = path;
+    const QFileInfo file(target);
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     QString cause;
     if (!Platform::folderExists(file.absolutePath())) {
@@ -186,8 +191,11 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
             // The folder is the user's to read only; the file is theirs to write.
             // Never over a copy an earlier save left behind: it may be the
             // only one of a file a crash cut short.
+            // Named after the file, within the longest name the system takes,
+            // with room for a number.
+            const QString name = QStringLiteral("Before saving ") + file.fileName();
             const QString stem = dataDir + Platform::pathSeparator() +
-                                 QStringLiteral("Before saving ") + file.fileName();
+                                 Platform::shortenedFileName(name, Platform::MaxFileNameBytes - 6);
             QString backup = stem;
             for (int n = 2; SettingsFilePresent(backup); ++n)
                 backup = stem + QStringLiteral(" (%1)").arg(n);
@@ -277,7 +285,7 @@ void MemoFileWriter::encode(QStringView text)
 
 void MemoFileWriter::send()
 {
-    if (!m_failed && m_device->write(m_bytes) != m_bytes.size())
+    if (!m_failed && !Platform::writeAll(*m_device, m_bytes))
         m_failed = true;
     // Emptied, keeping its memory for the next bytes.
     m_bytes.truncate(0);

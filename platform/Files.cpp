@@ -12,12 +12,40 @@
 
 namespace Platform {
 
+bool writeAll(QIODevice &device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+QString shortenedFileName(const QString &name, qsizetype maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.sliced(dot) : QString();
+    QString stem = name.first(name.size() - suffix.size());
+    const qsizetype room = maxBytes - suffix.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+        stem.chop(1);
+        // Never half of a surrogate pair.
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + suffix;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileAccess access,
                          LinkRule links, QString *error)
 {
     return writeFileAtomically(
-        path, [&content](QIODevice &file) { return file.write(content) == content.size(); }, access,
-        links, error);
+        path, [&content](QIODevice &file) { return writeAll(file, content); }, access, links,
+        error);
 }
 
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
@@ -39,7 +67,10 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     // opens and writes through one planted after the check above.
     QString written;
     {
-        QTemporaryFile file(info.absolutePath() + u'/' + info.fileName() +
+        // Named after the file, shortened where its name leaves no room for
+        // the letters that make the new one's name unique.
+        QTemporaryFile file(info.absolutePath() + u'/' +
+                            shortenedFileName(info.fileName(), MaxFileNameBytes - 7) +
                             QStringLiteral(".XXXXXX"));
         const auto fail = [&] {
             if (error)
@@ -108,8 +139,7 @@ bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice 
     }
     // Back as it was, or at least the old bytes kept where the user is told.
     QString restoreReason;
-    if (rewrite([&old](QIODevice &device) { return device.write(old) == old.size(); },
-                &restoreReason)) {
+    if (rewrite([&old](QIODevice &device) { return writeAll(device, old); }, &restoreReason)) {
         QFile::remove(backupPath);
         return fail(reason);
     }

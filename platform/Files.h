@@ -59,6 +59,18 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          FileAccess access, LinkRule links, QString *error = nullptr);
 
+// Writes all the bytes, again after a write that took only a part of them:
+// a full disk takes what still fits and refuses the rest, and only the
+// refusal tells why (the device's errorString() then does).
+bool writeAll(QIODevice &device, QByteArrayView bytes);
+
+// The longest file name the systems take, in bytes of UTF-8 (Windows counts
+// UTF-16 units, never more).
+constexpr qsizetype MaxFileNameBytes = 255;
+// The name cut to at most maxBytes bytes of UTF-8, whole characters only,
+// keeping a short extension at its end.
+QString shortenedFileName(const QString &name, qsizetype maxBytes);
+
 // Writes a file whose folder takes no new file, though the file itself may be
 // written (a folder the user may only read, holding a file of theirs): the
 // old bytes are first kept in backupPath, then the file is written over in

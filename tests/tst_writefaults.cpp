@@ -8,12 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/LinuxFiles.h"
 #include "tests/TestFiles.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -180,35 +184,57 @@ void TestWriteFaults::readOnlyExecutableFolder()
 void TestWriteFaults::saveInAFolderThatTakesNoFile_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("cause"); // with the folder's name for %1
+    // What the system said, when the cause is the disk's.
+    QTest::addColumn<QString>("reason");
+    const QString notes = u"notes.cpb"_s;
+    const QString noRoom = QString::fromLocal8Bit(strerror(ENOSPC));
     // The folder refuses a new file; the file is the user's to write.
-    QTest::newRow("immutable folder") << u"immutable folder"_s << true << QString();
+    QTest::newRow("immutable folder")
+        << u"immutable folder"_s << notes << true << QString() << QString();
     // What an earlier save that was cut short kept stays as it is.
     QTest::newRow("immutable folder, an earlier copy kept")
-        << u"immutable folder kept"_s << true << QString();
+        << u"immutable folder kept"_s << notes << true << QString() << QString();
+    // The name the user chose leads to a file in a folder that takes none.
+    QTest::newRow("a link to a file in an immutable folder")
+        << u"immutable folder link"_s << notes << true << QString() << QString();
     QTest::newRow("immutable folder, file too")
-        << u"immutable file"_s << false
-        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s;
+        << u"immutable file"_s << notes << false
+        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s
+        << QString();
     QTest::newRow("read-only mount")
-        << u"readonly"_s << false
-        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s;
-    QTest::newRow("full disk") << u"full"_s << false << u"the disk did not take it"_s;
+        << u"readonly"_s << notes << false
+        << u"the folder \"%1\" takes no new file, and the file cannot be written over"_s
+        << QString();
+    QTest::newRow("full disk") << u"full"_s << notes << false << u"the disk did not take it"_s
+                               << noRoom;
     QTest::newRow("written in place on a full disk")
-        << u"immutable full"_s << false
-        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s;
+        << u"immutable full"_s << notes << false
+        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s << noRoom;
     // Less than a write buffer holds: refused only when it is flushed.
     QTest::newRow("a little written in place on a full disk")
-        << u"immutable small full"_s << false
-        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s;
-    QTest::newRow("no folder") << u"gone"_s << false << u"the folder \"%1\" is not there"_s;
+        << u"immutable small full"_s << notes << false
+        << u"the folder \"%1\" takes no new file, and writing the file in place failed"_s << noRoom;
+    QTest::newRow("no folder") << u"gone"_s << notes << false << u"the folder \"%1\" is not there"_s
+                               << QString();
+    // The longest names the system takes, leaving no room for more letters
+    // in the name of the new file or of the copy kept meanwhile.
+    const QString longest = QString(251, u'n') + u".cpb"_s;
+    QTest::newRow("the longest name") << u"none"_s << longest << true << QString() << QString();
+    QTest::newRow("the longest name in an immutable folder")
+        << u"immutable folder"_s << QString(123, u'é') + u".cpb"_s << true << QString()
+        << QString();
 }
 
 void TestWriteFaults::saveInAFolderThatTakesNoFile()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, name);
     QFETCH(bool, saved);
     QFETCH(QString, cause);
+    QFETCH(QString, reason);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -219,10 +245,11 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
     if (fault == u"readonly"_s || fault.endsWith(u"full"_s)) {
         if (!m_namespace)
             QSKIP("needs a mount namespace");
-        QVERIFY(::mount("tmpfs", QFile::encodeName(shelf).constData(), "tmpfs", 0, "size=64k") == 0);
+        QVERIFY(::mount("tmpfs", QFile::encodeName(shelf).constData(), "tmpfs", 0, "size=64k") ==
+                0);
         mounted = true;
     }
-    const QString file = shelf + u"/notes.cpb"_s;
+    const QString file = shelf + u'/' + name;
     const auto cleanup = qScopeGuard([&] {
         setImmutable(file, false);
         setImmutable(shelf, false);
@@ -233,6 +260,11 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
     const QString earlier = data + u"/Before saving notes.cpb"_s;
     if (fault.endsWith(u"kept"_s))
         writeFile(earlier, "only copy");
+    QString saveAs = file;
+    if (fault.endsWith(u"link"_s)) {
+        saveAs = dir.filePath(u"notes link.cpb"_s);
+        QVERIFY(QFile::link(file, saveAs));
+    }
     if (fault.endsWith(u"full"_s))
         fill(shelf);
     if (fault == u"readonly"_s)
@@ -248,24 +280,30 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
     std::array<QString, ClipLineFieldCount> fields{u"new"_s, {}, {}, {}};
     const qsizetype memoSize = fault.contains(u"small"_s)  ? 10000
                                : fault.endsWith(u"full"_s) ? 200000
-                                                          : 10;
+                                                           : 10;
     const QString memo(memoSize, u'm');
     QString error;
     const bool done = SaveClipFile(
-        file, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, &error);
-    QCOMPARE(done, saved);
+        saveAs, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, &error);
+    QVERIFY2(done == saved, qPrintable(error));
     if (saved) {
         QVERIFY(readFile(file).startsWith("new\r\n"));
+        QVERIFY(QFileInfo(saveAs).isSymLink() == fault.endsWith(u"link"_s));
     } else {
         QVERIFY2(error.startsWith(cause.arg(QDir::toNativeSeparators(shelf))), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
         if (fault != u"gone"_s)
             QCOMPARE(readFile(file), OldClip);
     }
-    // The copy of the old content kept meanwhile is gone.
+    // The copy of the old content kept meanwhile is gone, and so is the new
+    // file written beside the old one.
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              fault.endsWith(u"kept"_s) ? QStringList{u"Before saving notes.cpb"_s} : QStringList());
     if (fault.endsWith(u"kept"_s))
         QCOMPARE(readFile(earlier), QByteArray("only copy"));
+    if (fault != u"gone"_s && !fault.endsWith(u"full"_s))
+        QCOMPARE(QDir(shelf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)
