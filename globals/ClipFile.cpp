@@ -1,5 +1,6 @@
 #include "globals/ClipFile.h"
 
+#include "globals/InterruptedSaves.h"
 #include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
 #include "platform/Platform.h"
@@ -199,8 +200,15 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
             QString backup = stem;
             for (int n = 2; SettingsFilePresent(backup); ++n)
                 backup = stem + QStringLiteral(" (%1)").arg(n);
-            if (Platform::rewriteFileInPlace(path, clipFileWriter(fields, writeMemo), backup,
-                                             &reason))
+            // Noted first, so that a save cut short is found at the next start;
+            // the note stays only while the copy does.
+            const InterruptedSave save{QFileInfo(path).absoluteFilePath(), backup};
+            NoteInPlaceSave(dataDir, save);
+            const bool written = Platform::rewriteFileInPlace(
+                path, clipFileWriter(fields, writeMemo), backup, &reason);
+            if (!QFileInfo::exists(backup))
+                EndInPlaceSave(dataDir, save);
+            if (written)
                 return true;
             cause = QCoreApplication::translate(
                         "ClipFile", "the folder \"%1\" takes no new file, and writing the file "

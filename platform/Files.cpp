@@ -146,6 +146,18 @@ bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice 
     return fail(QStringLiteral("%1; its old content is kept in \"%2\"").arg(reason, backupPath));
 }
 
+bool overwriteFileInPlace(const QString &path, QByteArrayView bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered) ||
+        !file.resize(0) || !writeAll(file, bytes)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return syncFile(file, error);
+}
+
 bool startRemover(const QStringList &folders, const QString &argument)
 {
     const QString name = removerFileName();

@@ -79,6 +79,10 @@ QString shortenedFileName(const QString &name, qsizetype maxBytes);
 bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
                         const QString &backupPath, QString *error = nullptr);
 
+// Writes the bytes over the file where it is, and syncs it: for a file in a
+// folder that takes no new file. A failure on the way leaves it cut short.
+bool overwriteFileInPlace(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
 // The system's part of writeFileAtomically, on a file open for writing and
 // on the folder of a file: each false, with the reason, on failure.
 bool restrictToUser(QFileDevice &file, QString *error);

@@ -1,6 +1,7 @@
 // The main window in process: the clipboard commands, clipboard files, the
 // start-up sequence and the way to and from the tray.
 #include "globals/Globals.h"
+#include "globals/InterruptedSaves.h"
 #include "globals/RecoveryFile.h"
 #include "globals/StartFields.h"
 #include "jotbin/main/Jotbin.h"
@@ -111,6 +112,8 @@ private slots:
     void refusedDropKeepsItsSource();
     void charactersAFileCannotKeep_data();
     void charactersAFileCannotKeep();
+    void interruptedSaveIsOffered_data();
+    void interruptedSaveIsOffered();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -1405,6 +1408,62 @@ void TestMainWindow::charactersAFileCannotKeep()
     expected[4] += u'\n';
     QCOMPARE(fieldTexts(), expected);
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestMainWindow::interruptedSaveIsOffered_data()
+{
+    QTest::addColumn<bool>("atOpen");
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("at start, put back") << false << true;
+    QTest::newRow("at start, left as it is") << false << false;
+    QTest::newRow("at an Open, put back") << true << true;
+}
+
+// A save in place that a kill cut short is found at the next start, or when
+// the file is opened: the user is asked, and the copy of what the file held
+// goes back, or the file stays as it is with the copy kept.
+void TestMainWindow::interruptedSaveIsOffered()
+{
+    QFETCH(bool, atOpen);
+    QFETCH(bool, putBack);
+
+    const QString clip = m_dir.filePath(u"notes.cpb"_s);
+    const QString backup = appDir() + u"/Before saving notes.cpb"_s;
+    const QByteArray whole("whole\r\n\r\n\r\n\r\nmemo\r\n");
+    writeFile(clip, "cut");
+    writeFile(backup, whole);
+    if (!atOpen)
+        writeOptionsFor(clip);
+    QStringList asked;
+    Dialogs::setQuestionAnswerForTesting([&](const QString &, const QString &text) {
+        asked << text;
+        return putBack;
+    });
+    const auto answered = qScopeGuard([] { Dialogs::setQuestionAnswerForTesting({}); });
+    const auto cutShort = [&] {
+        QVERIFY(NoteInPlaceSave(appDir(), {clip, backup}));
+    };
+    if (!atOpen)
+        cutShort();
+    showWindow();
+    if (atOpen) {
+        QVERIFY(asked.isEmpty());
+        cutShort();
+        Dialogs::setFileAnswerForTesting(
+            [&](const Dialogs::FileRequest &) { return std::optional<QString>(clip); });
+        m_window->TOpenBtnClick();
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains(clip) && asked[0].contains(backup), qPrintable(asked[0]));
+    QCOMPARE(readFile(clip), putBack ? whole : QByteArray("cut"));
+    QCOMPARE(edit(1)->text(), putBack ? u"whole"_s : u"cut"_s);
+    QCOMPARE(QFileInfo::exists(backup), !putBack);
+    QVERIFY(!QFileInfo::exists(appDir() + u'/' + InPlaceSavesFileName));
+    QVERIFY(m_messages.isEmpty());
+    // Asked once: the next trip to the tray and back finds nothing open.
+    m_window->hide();
+    showWindow();
+    QCOMPARE(asked.size(), 1);
 }
 
 #include "tst_mainwindow.moc"

@@ -5,8 +5,11 @@
 // a mount namespace of its own, so its mounts never reach the machine.
 #include "globals/ClipFile.h"
 #include "globals/Globals.h"
+#include "globals/InterruptedSaves.h"
+#include "platform/Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -19,8 +22,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
+#include <random>
+
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +75,7 @@ private slots:
     void readOnlyExecutableFolder();
     void saveInAFolderThatTakesNoFile_data();
     void saveInAFolderThatTakesNoFile();
+    void killedSaveInPlaceIsFound();
 
 private:
     bool m_namespace = false;
@@ -304,6 +312,86 @@ void TestWriteFaults::saveInAFolderThatTakesNoFile()
     if (fault != u"gone"_s && !fault.endsWith(u"full"_s))
         QCOMPARE(QDir(shelf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{name});
+}
+
+// A save in place killed at any moment: the file is whole (as it was, or as
+// saved), or the save is found unfinished with the copy of what it held, and
+// putting that back gives the file as it was. Never a cut file without a word.
+void TestWriteFaults::killedSaveInPlaceIsFound()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(u"data"_s);
+    const QString shelf = dir.filePath(u"shelf"_s);
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(shelf));
+    const QString file = shelf + u"/notes.cpb"_s;
+    const auto cleanup = qScopeGuard([&] { setImmutable(shelf, false); });
+
+    // Some mebibytes each, so that a kill lands in every step of the save.
+    QByteArray old;
+    for (int i = 0; i < 40000; ++i)
+        old += "an old line of the memo, number " + QByteArray::number(i) + "\r\n";
+    writeFile(file, old);
+    if (!setImmutable(shelf, true))
+        QSKIP("this file system has no immutable flag");
+    const std::array<QString, ClipLineFieldCount> fields{u"new"_s, {}, {}, {}};
+    const QString memo = QString(3 << 20, u'n');
+    QByteArray saved;
+    // One save whole, to learn how long one takes.
+    QElapsedTimer took;
+    took.start();
+    QString error;
+    QVERIFY2(SaveClipFile(
+                 file, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, &error),
+             qPrintable(error));
+    const qint64 whole = std::max<qint64>(took.elapsed(), 10);
+    saved = readFile(file);
+    QVERIFY(Platform::overwriteFileInPlace(file, old));
+
+    std::mt19937 random(20270101);
+    std::uniform_int_distribution<qint64> when(0, whole * 1000 * 5 / 4);
+    int found = 0, whole_old = 0, whole_new = 0;
+    for (int round = 0; round < 50; ++round) {
+        const pid_t saver = ::fork();
+        QVERIFY(saver >= 0);
+        if (saver == 0) {
+            SaveClipFile(
+                file, fields, [&memo](MemoFileWriter &writer) { writer.add(memo); }, data, nullptr);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(when(random)));
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        ::waitpid(saver, &status, 0);
+
+        const QByteArray now = readFile(file);
+        const QList<InterruptedSave> open = InterruptedSaves(data);
+        if (now != old && now != saved) {
+            QVERIFY2(
+                open.size() == 1 && open[0].file == file,
+                qPrintable(
+                    u"round %1: the file was cut to %2 bytes, and no save is open"_s.arg(round).arg(
+                        now.size())));
+            QCOMPARE(readFile(open[0].backup), old);
+        }
+        if (!open.isEmpty()) {
+            ++found;
+            QVERIFY2(PutBackInterruptedSave(data, open[0], &error), qPrintable(error));
+            QCOMPARE(readFile(file), old);
+            QVERIFY(InterruptedSaves(data).isEmpty());
+        } else if (now == saved) {
+            ++whole_new;
+            QVERIFY(Platform::overwriteFileInPlace(file, old));
+        } else {
+            ++whole_old;
+        }
+        // What a kill left of the copy being written goes with the round.
+        for (const QString &left : QDir(data).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(data + u'/' + left);
+    }
+    qInfo("50 kills: %d found unfinished, %d left the file as it was, %d as saved", found,
+          whole_old, whole_new);
+    QVERIFY(found > 0);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)

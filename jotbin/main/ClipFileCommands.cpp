@@ -2,6 +2,7 @@
 
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
+#include "globals/InterruptedSaves.h"
 #include "globals/PasteFields.h"
 #include "globals/StartFields.h"
 #include "platform/Platform.h"
@@ -36,6 +37,8 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     // and the file as it was: reading and laying it out again changes nothing.
     if (reopen && shownBefore && m_fields.showsFileAsItIs(opened))
         return;
+    if (!m_recoveryChecked)
+        offerInterruptedSaves();
     // Taken before the file is read: a change while it is read shows next time.
     const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
     const StartFields start =
@@ -49,6 +52,33 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         m_settings.ClipFileName = m_fields.clipFileName();
     } else if (reopen) {
         tellRefused(opened, start.error, false);
+    }
+}
+
+void ClipFileCommands::offerInterruptedSaves(const QString &fileName)
+{
+    const QString dataDir = m_settings.DataDir;
+    if (dataDir.isEmpty())
+        return;
+    const QString file = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    for (const InterruptedSave &save : InterruptedSaves(dataDir, file)) {
+        const QString path = QDir::toNativeSeparators(save.file);
+        const QString backup = QDir::toNativeSeparators(save.backup);
+        const bool putBack = Dialogs::askQuestion(
+            m_window, QApplication::applicationName(),
+            tr("Saving \"%1\" was cut short, and the file may have lost part of what it held. "
+               "What it held before that save is kept in \"%2\".\n\nPut that back? No leaves "
+               "the file as it is, and the copy where it is.")
+                .arg(path, backup));
+        if (!putBack) {
+            EndInPlaceSave(dataDir, save);
+            continue;
+        }
+        QString error;
+        if (!PutBackInterruptedSave(dataDir, save, &error))
+            tellUser(tr("\"%1\" could not be put back as it was: %2. What it held is still kept "
+                        "in \"%3\".")
+                         .arg(path, error, backup));
     }
 }
 
@@ -110,6 +140,7 @@ bool ClipFileCommands::saveFile(const QString &fileName)
 
 void ClipFileCommands::loadFile(const QString &fileName)
 {
+    offerInterruptedSaves(fileName);
     // Read whole before anything changes.
     const QByteArray stamp = Platform::fileStamp(fileName);
     if (const std::optional<ClipFileContent> content = readContent(fileName, false))
@@ -118,6 +149,7 @@ void ClipFileCommands::loadFile(const QString &fileName)
 
 void ClipFileCommands::openFile(const QString &fileName)
 {
+    offerInterruptedSaves(fileName);
     const QByteArray stamp = Platform::fileStamp(fileName);
     const std::optional<ClipFileContent> content = readContent(fileName, true);
     if (!content)

@@ -48,6 +48,11 @@ public:
     // to the tray, once.
     void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
 
+    // A save in place that a kill or a crash cut short (of fileName alone,
+    // when given): the user is asked whether the copy of what the file held
+    // before goes back.
+    void offerInterruptedSaves(const QString &fileName = {});
+
 private:
     std::optional<ClipFileContent> readContent(const QString &fileName, bool tellUnreadable);
     void openRecentFile(const QString &fileName);
