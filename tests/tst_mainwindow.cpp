@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "widgets/AdvToolBar.h"
 #include "widgets/Dialogs.h"
+#include "widgets/PasteLineEdit.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAbstractButton>
@@ -326,13 +327,24 @@ void TestMainWindow::fieldsRefuseTextPastTheirLimits()
     const QString clipboard = QString(MaxLineFieldLength + 1, u'p');
     QApplication::clipboard()->setText(clipboard);
     edit(2)->setText(u"kept"_s);
+    // The longest text the field was asked to take.
+    qsizetype seen = 0;
+    static_cast<PasteLineEdit *>(edit(2))->setTextRule([&seen](QString &text) {
+        seen = std::max(seen, text.size());
+        PutStandIns(text);
+    });
     edit(2)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     m_window->Paste1Click();
-    QTRY_COMPARE(m_messages.size(), 2);
+    QTRY_COMPARE(m_messages.size(), 3);
     QVERIFY2(m_messages[0].text.contains(u"32767"_s), qPrintable(m_messages[0].text));
     QCOMPARE(edit(2)->text(), u"kept"_s);
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    // Refused before the field took it in a character at a time, each with
+    // a step of its own to undo: a hundred million of them took most of a
+    // minute and gigabytes.
+    QVERIFY2(seen < clipboard.size(), qPrintable(QString::number(seen)));
 
     // Up to the limit, and then not one character more by typing.
     QApplication::clipboard()->setText(QString(MaxLineFieldLength - 4, u'p'));
@@ -340,7 +352,7 @@ void TestMainWindow::fieldsRefuseTextPastTheirLimits()
     QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
-    QTRY_COMPARE(m_messages.size(), 3);
+    QTRY_COMPARE(m_messages.size(), 4);
 
     // The memo: a line too long, by paste and by a drop.
     m_messages.clear();
