@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -337,7 +338,22 @@ void TestMainWindow::fieldsRefuseTextPastTheirLimits()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     m_window->Paste1Click();
-    QTRY_COMPARE(m_messages.size(), 3);
+    // The field's own context menu.
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(edit(2), &context);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const QList<QAction *> actions = menu->actions();
+    const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+        return action->text().startsWith(u"&Paste"_s);
+    });
+    QVERIFY(paste != actions.end());
+    (*paste)->trigger();
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    showWindow();
+    edit(2)->setFocus();
+    QTRY_COMPARE(m_messages.size(), 4);
     QVERIFY2(m_messages[0].text.contains(u"32767"_s), qPrintable(m_messages[0].text));
     QCOMPARE(edit(2)->text(), u"kept"_s);
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
@@ -352,7 +368,7 @@ void TestMainWindow::fieldsRefuseTextPastTheirLimits()
     QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
     QCOMPARE(edit(2)->text().size(), MaxLineFieldLength);
-    QTRY_COMPARE(m_messages.size(), 4);
+    QTRY_COMPARE(m_messages.size(), 5);
 
     // The memo: a line too long, by paste and by a drop.
     m_messages.clear();

@@ -104,10 +104,17 @@ void PasteLineEdit::pasteText()
 void PasteLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
-    // The menu's Paste goes through the same check as every other paste.
-    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, this, nullptr);
-        connect(paste, &QAction::triggered, this, &PasteLineEdit::pasteText);
+    // The menu's Paste goes through the same check as every other paste. Qt
+    // 6.4 names none of the menu's actions: it is found by its text, as
+    // QLineEdit words it.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() != QLatin1String("edit-paste") &&
+            !action->text().startsWith(pasteText))
+            continue;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, &PasteLineEdit::pasteText);
+        break;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
