@@ -1482,7 +1482,9 @@ void TestMainWindow::interruptedSaveIsOffered()
         m_window->TOpenBtnClick();
     }
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked[0].contains(clip) && asked[0].contains(backup), qPrintable(asked[0]));
+    QVERIFY2(asked[0].contains(QDir::toNativeSeparators(clip)) &&
+                 asked[0].contains(QDir::toNativeSeparators(backup)),
+             qPrintable(asked[0]));
     QCOMPARE(readFile(clip), putBack ? whole : QByteArray("cut"));
     QCOMPARE(edit(1)->text(), putBack ? u"whole"_s : u"cut"_s);
     QCOMPARE(QFileInfo::exists(backup), !putBack);
