@@ -317,6 +317,19 @@ void TestMainWindow::pasteIntoSingleLineField()
     QCOMPARE(edit(1)->text(), u"one two three"_s);
     edit(3)->setText(u"a\nb"_s);
     QCOMPARE(edit(3)->text(), u"a b"_s);
+
+    // A paste is a step of its own to undo, between the typing around it.
+    edit(2)->setFocus();
+    QApplication::clipboard()->setText(u"XY"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"ab"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"cd"_s);
+    QCOMPARE(edit(2)->text(), u"abXYcd"_s);
+    const QStringList undone{u"abXY"_s, u"ab"_s, QString()};
+    for (const QString &text : undone) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit(2)->text(), text);
+    }
 }
 
 void TestMainWindow::fieldsRefuseTextPastTheirLimits()

@@ -81,24 +81,46 @@ bool PasteLineEdit::takes(const QString &text, bool overSelection)
     return false;
 }
 
-bool PasteLineEdit::takesClipboard(QClipboard::Mode mode)
+void PasteLineEdit::pasteFrom(QClipboard::Mode mode, bool overSelection)
 {
-    bool taken;
+    if (isReadOnly())
+        return;
+    bool taken = true;
     {
-        // Fetched once here; a text that fits is fetched again by QLineEdit,
-        // which costs nothing at that length.
+        // Asked for once, into a text of our own: each question goes to the
+        // program that offers the text, which may have changed or ended
+        // meanwhile.
         const QString text = QGuiApplication::clipboard()->text(mode);
-        taken = takes(text, mode == QClipboard::Clipboard);
+        if (text.isEmpty() && !(overSelection && hasSelectedText()))
+            return;
+        taken = takes(text, overSelection);
+        if (taken)
+            putText(text);
     }
     if (!taken)
         Platform::releaseFreedMemory();
-    return taken;
+}
+
+void PasteLineEdit::putText(const QString &text)
+{
+    // A paste is a step of its own to undo, apart from the typing before
+    // and after it, as QLineEdit::paste() makes it: QLineEdit starts a new
+    // step wherever the cursor moves.
+    const auto newStep = [this] {
+        if (hasSelectedText() || this->text().isEmpty())
+            return;
+        const int at = cursorPosition();
+        setCursorPosition(at > 0 ? at - 1 : at + 1);
+        setCursorPosition(at);
+    };
+    newStep();
+    insert(text);
+    newStep();
 }
 
 void PasteLineEdit::pasteText()
 {
-    if (!isReadOnly() && takesClipboard(QClipboard::Clipboard))
-        paste();
+    pasteFrom(QClipboard::Clipboard, true);
 }
 
 void PasteLineEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -123,7 +145,8 @@ void PasteLineEdit::contextMenuEvent(QContextMenuEvent *event)
 void PasteLineEdit::keyPressEvent(QKeyEvent *event)
 {
     // Shift+Insert, and Ctrl+V where no menu takes it first.
-    if (event == QKeySequence::Paste && !isReadOnly() && !takesClipboard(QClipboard::Clipboard)) {
+    if (event == QKeySequence::Paste && !isReadOnly()) {
+        pasteText();
         event->accept();
         return;
     }
@@ -132,10 +155,12 @@ void PasteLineEdit::keyPressEvent(QKeyEvent *event)
 
 void PasteLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    // A middle click puts the selection of the desktop in, as QLineEdit does.
+    // A middle click puts the selection of the desktop in at the cursor, as
+    // QLineEdit does.
     if (event->button() == Qt::MiddleButton && !isReadOnly() &&
-        QGuiApplication::clipboard()->supportsSelection() &&
-        rect().contains(event->position().toPoint()) && !takesClipboard(QClipboard::Selection)) {
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteFrom(QClipboard::Selection, false);
         event->accept();
         return;
     }
@@ -150,14 +175,24 @@ void PasteLineEdit::dropEvent(QDropEvent *event)
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     };
-    // Text from elsewhere is put beside the field's own; a move within the
-    // field keeps its length, and is left to the validator.
-    if (!dropped.isEmpty() && !isReadOnly() && event->source() != this && !takes(dropped, false)) {
-        refuse();
-        return;
-    }
     const QString before = text();
-    QLineEdit::dropEvent(event);
+    if (dropped.isEmpty() || isReadOnly() || event->source() == this) {
+        // A move within the field keeps its length; the validator sees it.
+        QLineEdit::dropEvent(event);
+    } else {
+        // Text from elsewhere goes where it was dropped, as QLineEdit puts
+        // it, but as read once here and checked before the field takes it.
+        // The drop's mark in the field goes, as when the drag leaves.
+        QDragLeaveEvent leave;
+        QLineEdit::dragLeaveEvent(&leave);
+        if (!takes(dropped, false)) {
+            refuse();
+            return;
+        }
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        putText(dropped);
+        event->acceptProposedAction();
+    }
     // The validator undoes a change it refuses: text that came and left the
     // field as it was was not taken.
     if (!dropped.isEmpty() && text() == before)

@@ -30,6 +30,9 @@ public:
     // QLineEdit::paste(), with a text too long refused before the field
     // sees it.
     void pasteText();
+    // The text put in at the cursor, over the selection, as a step of its
+    // own to undo.
+    void putText(const QString &text);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -48,7 +51,7 @@ private:
     // Whether text put in place of the selection (or beside it) keeps the
     // field within its most; told of when not.
     bool takes(const QString &text, bool overSelection);
-    bool takesClipboard(QClipboard::Mode mode);
+    void pasteFrom(QClipboard::Mode mode, bool overSelection);
 
     qsizetype m_most;
     TextRule m_rule;
