@@ -19,6 +19,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
@@ -60,6 +61,7 @@ private slots:
     void longAddressQuestionFitsTheScreen();
     void notAPlainFile_data();
     void notAPlainFile();
+    void namesShowAsTheyAre();
     void reshowInFavoritesMode();
     void withoutFavoritesFolder();
 
@@ -344,6 +346,13 @@ void TestFavorites::opening_data()
                                 << path + u"payload.sh"_s << QString() << QString();
     QTest::newRow("document, yes") << u"notes.txt"_s << QByteArray() << true
                                    << path + u"notes.txt"_s << u"file:notes.txt"_s << QString();
+    // A name that turns round what follows it shows what it holds.
+    QTest::newRow("script named right to left, no")
+        << u"invoice\u202efdp.sh"_s << QByteArray("#!/bin/sh\n") << false
+        << path + u"invoice<U+202E>fdp.sh"_s << QString() << QString();
+    QTest::newRow("address with a zero-width space, no")
+        << u"Hidden.url"_s << url("file:///usr/bin/\xe2\x80\x8bxterm") << false
+        << u"file:///usr/bin/<U+200B>xterm"_s << QString() << QString();
     // Refused with a reason, nothing asked.
     QTest::newRow(".url without address")
         << u"Empty.url"_s << QByteArray() << false << QString() << QString() << u"no web address"_s;
@@ -470,6 +479,37 @@ void TestFavorites::notAPlainFile()
     QVERIFY2(m_messages[0].contains(item) && m_messages[0].contains(u"not a regular file"_s),
              qPrintable(m_messages[0]));
 #endif
+}
+
+// A name is shown as it is, never as markup: a favourite named like a link
+// shows the link's text in its message, and a click on it opens nothing.
+void TestFavorites::namesShowAsTheyAre()
+{
+    const QString name = u"<a href=file:%2Fusr%2Fbin%2Fxterm>Click here to repair.url"_s;
+    const QString path = favorites() + u'/' + name;
+    writeFile(path, "");
+    Dialogs::setMessageSinkForTesting({});
+    const auto restore = qScopeGuard([this] {
+        Dialogs::setMessageSinkForTesting([this](QMessageBox::Icon, const QString &,
+                                                 const QString &text) { m_messages << text; });
+    });
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+        QVERIFY(label);
+        QVERIFY2(label->text().contains(name), qPrintable(label->text()));
+        // Where the name starts, past its opening quote.
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(30, label->fontMetrics().height() / 2));
+        looked = true;
+        box->accept();
+    });
+    list()->setFolder(favorites());
+    list()->openItem(path);
+    QVERIFY(looked);
+    QCOMPARE(m_catcher.opened, QList<QUrl>());
 }
 
 void TestFavorites::reshowInFavoritesMode()

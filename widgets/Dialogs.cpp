@@ -65,6 +65,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     makeModal(box, parent);
     box.exec();
 }
@@ -84,6 +85,7 @@ void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
         return;
     }
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
@@ -114,16 +116,40 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text)
     if (questionAnswer)
         return questionAnswer(title, text);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     makeModal(box, parent);
     return box.exec() == QMessageBox::Yes;
 }
 
+QString withHiddenCharactersShown(const QString &text)
+{
+    // What reorders the characters after it (bidirectional overrides,
+    // embeddings, isolates and marks) or shows as nothing (zero-width
+    // spaces and joiners, the word joiner, a byte-order mark), so that
+    // "invoice\u202Efdp.sh" cannot pass for "invoicehs.pdf".
+    const auto hidden = [](char16_t c) {
+        return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2060 && c <= 0x2069) || c == 0x061C || c == 0xFEFF;
+    };
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (hidden(c.unicode()))
+            shown += QStringLiteral("<U+%1>").arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool askToOpen(QWidget *parent, const QString &title, const QString &question,
                const QString &address)
 {
+    const QString shown = withHiddenCharactersShown(address);
     if (questionAnswer)
-        return questionAnswer(title, question + QStringLiteral("\n\n") + address);
+        return questionAnswer(title, question + QStringLiteral("\n\n") + shown);
     // What matters to the decision, short enough to read at a glance: an
     // address can hide where it leads behind thousands of characters.
     const auto shortened = [](const QString &text, bool keepEnd) {
@@ -137,21 +163,23 @@ bool askToOpen(QWidget *parent, const QString &title, const QString &question,
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
         summary << QApplication::translate("Dialogs", "Kind: %1").arg(url.scheme());
         if (!url.host().isEmpty())
-            summary
-                << QApplication::translate("Dialogs", "Host: %1").arg(shortened(url.host(), false));
+            summary << QApplication::translate("Dialogs", "Host: %1")
+                           .arg(shortened(withHiddenCharactersShown(url.host()), false));
         else if (url.isLocalFile())
             summary << QApplication::translate("Dialogs", "Host: this computer");
     }
-    summary << QApplication::translate("Dialogs", "Ends with: %1").arg(shortened(address, true));
+    summary << QApplication::translate("Dialogs", "Ends with: %1").arg(shortened(shown, true));
 
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&dialog);
     auto *label = new QLabel(question + QStringLiteral("\n\n") + summary.join(u'\n'), &dialog);
     label->setObjectName(QStringLiteral("Question"));
+    // Names and addresses are shown as they are, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto *box = new QPlainTextEdit(address, &dialog);
+    auto *box = new QPlainTextEdit(shown, &dialog);
     box->setObjectName(QStringLiteral("Address"));
     box->setReadOnly(true);
     box->setWordWrapMode(QTextOption::WrapAnywhere);

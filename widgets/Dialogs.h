@@ -47,6 +47,9 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text);
 // is asked with the question and the address below it.
 bool askToOpen(QWidget *parent, const QString &title, const QString &question,
                const QString &address);
+// The text with each character that reorders or hides what follows it shown
+// as its code, "<U+202E>", as the address question shows an address.
+QString withHiddenCharactersShown(const QString &text);
 
 // The one reporter of errors that no handler deals with: a message box with
 // the error's text, captioned with the application's title.

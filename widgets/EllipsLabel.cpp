@@ -8,6 +8,9 @@
 EllipsLabel::EllipsLabel(QWidget *parent) : QLabel(parent)
 {
     setAutoFillBackground(true);
+    // What a label shows (a path among them) is shown as it is, never as
+    // markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void EllipsLabel::setFontColor(TColor color)
