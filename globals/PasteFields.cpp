@@ -222,6 +222,12 @@ bool PasteFields::saveRecovery(QString *errorString)
     return false;
 }
 
+void PasteFields::keepPendingTyping()
+{
+    if (m_recoveryTimer->isActive())
+        saveRecovery();
+}
+
 void PasteFields::dropRecovery()
 {
     m_recoveryTimer->stop();

@@ -102,6 +102,8 @@ public:
     // to keep. A failure keeps the last good copy, and the next pause in
     // the typing tries again.
     bool saveRecovery(QString *errorString = nullptr);
+    // Keeps the typing that waits for its pause now.
+    void keepPendingTyping();
     void dropRecovery();
 
     // The recent list, most recent first; a file in front, or off it.

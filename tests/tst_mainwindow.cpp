@@ -107,6 +107,8 @@ private slots:
     void damagedStartKeepsSettings_data();
     void damagedStartKeepsSettings();
     void floatingToolbarCommands();
+    void floatingToolbarGoesWithTheWindow();
+    void trayTripKeepsTypingAtOnce();
     void endRequestRunsOnce();
     void savedGeometryFitsTheScreens_data();
     void savedGeometryFitsTheScreens();
@@ -1241,6 +1243,46 @@ void TestMainWindow::floatingToolbarCommands()
     QCOMPARE(QApplication::focusWidget(), &floating);
     m_window->findChild<QAbstractButton *>(u"TCopyBtn"_s)->click();
     QCOMPARE(QApplication::clipboard()->text(), u"fourth field"_s);
+}
+
+// A toolbar dragged off the window goes with it to the tray and when it is
+// minimised, and comes back with it, again and again.
+void TestMainWindow::floatingToolbarGoesWithTheWindow()
+{
+    showWindow();
+    auto *toolBar = m_window->findChild<QToolBar *>(u"ToolBar1"_s);
+    // Floating, as a drag off the window leaves it: a window of its own.
+    toolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    toolBar->show();
+    QVERIFY(toolBar->isFloating());
+    for (int round = 0; round < 3; ++round) {
+        m_window->showMinimized();
+        QTRY_VERIFY(m_window->isMinimized());
+        QVERIFY2(!toolBar->isVisible(), "shown while the window is minimised");
+        m_window->showNormal();
+        QTRY_VERIFY(!m_window->isMinimized());
+        QVERIFY(toolBar->isVisible());
+        m_window->hide();
+        QVERIFY(!toolBar->isVisible());
+        showWindow();
+        QVERIFY(toolBar->isVisible());
+    }
+}
+
+// Typing is kept at once when the window goes to the tray: a kill or a
+// logout may come before the pause in the typing is over.
+void TestMainWindow::trayTripKeepsTypingAtOnce()
+{
+    showWindow();
+    for (int round = 1; round <= 3; ++round) {
+        edit(1)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::number(round));
+        m_window->hide();
+        const std::optional<RecoveryContent> kept = ReadRecoveryFile(recoveryPath());
+        QVERIFY(kept);
+        QCOMPARE(kept->fields[0], QStringLiteral("123").left(round));
+        showWindow();
+    }
 }
 
 void TestMainWindow::endRequestRunsOnce()

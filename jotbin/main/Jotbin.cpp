@@ -209,10 +209,26 @@ void TJotbin1::showEvent(QShowEvent *event)
     // and a restore.
     if (!event->spontaneous()) {
         FormShow();
-        if (m_toolBarHidden) {
-            m_toolBarHidden = false;
-            m_ui->ToolBar1->show();
-        }
+        if (!isMinimized())
+            showHiddenToolBar();
+    }
+}
+
+void TJotbin1::hideFloatingToolBar()
+{
+    // A toolbar dragged off the window is a window of its own, which would
+    // stay on the desktop and act on the fields out of sight.
+    if (m_ui->ToolBar1->isFloating() && m_ui->ToolBar1->isVisible()) {
+        m_toolBarHidden = true;
+        m_ui->ToolBar1->hide();
+    }
+}
+
+void TJotbin1::showHiddenToolBar()
+{
+    if (m_toolBarHidden) {
+        m_toolBarHidden = false;
+        m_ui->ToolBar1->show();
     }
 }
 
@@ -221,12 +237,7 @@ void TJotbin1::hideEvent(QHideEvent *event)
     QMainWindow::hideEvent(event);
     if (!event->spontaneous() && !m_closing) {
         FormHide();
-        // A toolbar dragged off the window is a window of its own, which
-        // would stay on the desktop and act on the hidden fields.
-        if (m_ui->ToolBar1->isFloating() && m_ui->ToolBar1->isVisible()) {
-            m_toolBarHidden = true;
-            m_ui->ToolBar1->hide();
-        }
+        hideFloatingToolBar();
     }
 }
 
@@ -255,6 +266,14 @@ void TJotbin1::closeEvent(QCloseEvent *event)
 void TJotbin1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // A toolbar dragged off the window goes with it when it is minimised,
+    // as on a trip to the tray, and comes back with it.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized())
+            hideFloatingToolBar();
+        else if (isVisible())
+            showHiddenToolBar();
+    }
     // The desktop's colours changed (a dark theme, say): the system colours of
     // the scheme and of the fields follow. Qt tells a window with a palette of
     // its own by a palette change, as it does for our own changes, so the
@@ -347,6 +366,9 @@ void TJotbin1::FormHide()
 {
     storeGeometry();
     m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    // Out of sight, the typing of the last moments is kept at once, not
+    // after the pause: a logout or a kill may well come next.
+    m_fields.keepPendingTyping();
 }
 
 void TJotbin1::tellRecoveryFailed(const QString &path, const QString &error)

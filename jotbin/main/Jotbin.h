@@ -121,6 +121,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void hideFloatingToolBar();
+    void showHiddenToolBar();
     // What a logout keeps: the geometry, the options and unsaved typing; and
     // start-at-login left when it was switched off.
     void keepForLogout();
