@@ -1,8 +1,11 @@
 // Placing a window's frame, under a window manager that draws frames: the
 // frame stands where it was asked for, whenever the position is given.
+#include "widgets/Dialogs.h"
 #include "widgets/FramePosition.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -38,6 +41,8 @@ class TestFramePosition : public QObject
 private slots:
     void placesTheFrame_data();
     void placesTheFrame();
+    void noticeStandsBesideTheWindow_data();
+    void noticeStandsBesideTheWindow();
 };
 
 void TestFramePosition::placesTheFrame_data()
@@ -91,6 +96,56 @@ void TestFramePosition::placesTheFrame()
     // Still there once everything has settled.
     QTest::qWait(200);
     QTRY_COMPARE(window.frameGeometry().topLeft(), position);
+}
+
+void TestFramePosition::noticeStandsBesideTheWindow_data()
+{
+    // Where the window stands on the screen, in parts of the room left.
+    QTest::addColumn<QPointF>("where");
+    QTest::newRow("top left") << QPointF(0, 0);
+    QTest::newRow("top right") << QPointF(1, 0);
+    QTest::newRow("bottom left") << QPointF(0, 1);
+    QTest::newRow("bottom right") << QPointF(1, 1);
+    QTest::newRow("middle") << QPointF(0.5, 0.5);
+}
+
+// A notice told while the user types stands beside the window, never over
+// it, and on the screen, wherever the window stands.
+void TestFramePosition::noticeStandsBesideTheWindow()
+{
+    QFETCH(QPointF, where);
+    QWidget window;
+    window.resize(483, 340);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.frameGeometry() != window.geometry());
+    const QRect area = window.screen()->availableGeometry();
+    const QSize room = area.size() - window.frameGeometry().size();
+    const QPoint corner =
+        area.topLeft() + QPoint(int(where.x() * room.width()), int(where.y() * room.height()));
+    PlaceWindow(&window, corner, window.size());
+    QTRY_COMPARE(window.frameGeometry().topLeft(), corner);
+
+    Dialogs::showNotice(&window, QMessageBox::Warning, u"Jotbin"_s,
+                        u"Jotbin could not keep the typing not yet saved in "
+                        "\"/home/someone/.local/share/Jotbin2/Recovery.jotbin\" (Is a directory). "
+                        "Save it to a clipboard file, or it is lost when Jotbin ends."_s);
+    QMessageBox *notice = window.findChild<QMessageBox *>();
+    QVERIFY(notice);
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QTRY_VERIFY(notice->frameGeometry() != notice->geometry());
+    QTest::qWait(200);
+    const QRect shown = notice->frameGeometry();
+    QVERIFY2(!shown.intersects(window.frameGeometry()) && area.contains(shown),
+             qPrintable(u"the notice at %1,%2 %3×%4, the window at %5,%6 %7×%8"_s.arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(window.frameGeometry().x())
+                            .arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
+    notice->close();
 }
 
 QTEST_MAIN(TestFramePosition)

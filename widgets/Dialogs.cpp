@@ -78,6 +78,55 @@ void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &ti
         Qt::QueuedConnection);
 }
 
+// Where a notice's frame goes beside window, as the point to move it to.
+static QPoint noticePlace(QMessageBox *box, QWidget *window)
+{
+    // A message box works out its size as it is shown: shown once where no
+    // one sees it, to know it.
+    box->setAttribute(Qt::WA_DontShowOnScreen, true);
+    box->show();
+    box->hide();
+    box->setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Its frame is taken to be the window's, which the same desktop draws;
+    // a window not yet shown is moved by the corner of its inside.
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    const QPoint frameToInside = inside.topLeft() - frame.topLeft();
+    const QSize size = box->size() + (frame.size() - inside.size());
+    const QRect area = window->screen()->availableGeometry();
+    const auto within = [](int value, int low, int high) {
+        return std::max(low, std::min(value, high));
+    };
+    const int alongY = within(frame.top(), area.top(), area.bottom() + 1 - size.height());
+    const int alongX = within(frame.left(), area.left(), area.right() + 1 - size.width());
+    constexpr int Gap = 8;
+    const QPoint places[] = {
+        {frame.right() + 1 + Gap, alongY},
+        {frame.left() - Gap - size.width(), alongY},
+        {alongX, frame.bottom() + 1 + Gap},
+        {alongX, frame.top() - Gap - size.height()},
+    };
+    for (const QPoint &place : places) {
+        const QRect notice(place, size);
+        if (area.contains(notice) && !notice.intersects(frame))
+            return place + frameToInside;
+    }
+    QPoint best = area.topLeft();
+    qint64 least = -1;
+    for (const QPoint &corner :
+         {area.topLeft(), QPoint(area.right() + 1 - size.width(), area.top()),
+          QPoint(area.left(), area.bottom() + 1 - size.height()),
+          QPoint(area.right() + 1 - size.width(), area.bottom() + 1 - size.height())}) {
+        const QRect covered = QRect(corner, size) & frame;
+        const qint64 overlap = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (least < 0 || overlap < least) {
+            least = overlap;
+            best = corner;
+        }
+    }
+    return best + frameToInside;
+}
+
 void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     if (messageSink) {
@@ -90,24 +139,10 @@ void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
     // Beside the window, not over the fields the user is typing in: to its
-    // right, else to its left, else below it, where the screen has room.
-    if (parent && parent->window()->isVisible()) {
-        const QRect window = parent->window()->frameGeometry();
-        const QRect area = parent->window()->screen()->availableGeometry();
-        const QSize size = box->sizeHint() + QSize(2, 24); // with a frame about it
-        constexpr int Gap = 8;
-        const QPoint places[] = {
-            {window.right() + Gap, window.top()},
-            {window.left() - Gap - size.width(), window.top()},
-            {window.left(), window.bottom() + Gap},
-        };
-        for (const QPoint &place : places) {
-            if (area.contains(QRect(place, size))) {
-                box->move(place);
-                break;
-            }
-        }
-    }
+    // right, else to its left, below or above it, where the screen has room;
+    // else in the corner of the screen that covers least of it.
+    if (parent && parent->window()->isVisible())
+        box->move(noticePlace(box, parent->window()));
     box->show();
 }
 
