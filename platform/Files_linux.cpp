@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -226,6 +227,11 @@ bool HeldFolder::isRunning(const QString &name) const
     if (!isOpen() || !plainName(name) ||
         ::fstatat(int(m_handle), nativePath(name).constData(), &entry, 0) != 0)
         return false;
+    const QByteArray path = nativePath(resolvedPath() + u'/' + name);
+    const QByteArray device = QByteArray::number(major(entry.st_dev), 16).rightJustified(2, '0') +
+                              ':' +
+                              QByteArray::number(minor(entry.st_dev), 16).rightJustified(2, '0');
+    const QByteArray inode = QByteArray::number(quint64(entry.st_ino));
     // Every process whose program we may look at: the user's own, or all
     // of them for root.
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
@@ -237,6 +243,21 @@ bool HeldFolder::isRunning(const QString &name) const
                 0 &&
             program.st_dev == entry.st_dev && program.st_ino == entry.st_ino)
             return true;
+        // A program started through the dynamic loader names the loader as
+        // its program; what it runs is mapped to be executed. Matched by
+        // device and number, and by path where a layered file system shows
+        // another number.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+        if (!maps.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 6 || !fields[1].contains('x'))
+                continue;
+            const QByteArray mapped = line.mid(line.indexOf('/'));
+            if ((fields[3] == device && fields[4] == inode) || mapped == path)
+                return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ private slots:
     void cancelledDialog();
     void linksAtDeletion_data();
     void linksAtDeletion();
+    void runningCopyIsKept_data();
     void runningCopyIsKept();
 
 private:
@@ -333,11 +335,23 @@ void TestUnjot::linksAtDeletion()
 #endif
 }
 
+void TestUnjot::runningCopyIsKept_data()
+{
+    // What starts the program: the program itself, or the system's dynamic
+    // loader, whose process names the loader as its program.
+    QTest::addColumn<QString>("loader");
+    QTest::newRow("started itself") << QString();
+    QTest::newRow("started by the dynamic loader") << u"/lib64/ld-linux-x86-64.so.2"_s;
+}
+
 void TestUnjot::runningCopyIsKept()
 {
 #ifndef Q_OS_UNIX
     QSKIP("Windows itself refuses to delete a program that runs.");
 #endif
+    QFETCH(QString, loader);
+    if (!loader.isEmpty() && !QFileInfo(loader).isExecutable())
+        QSKIP("this system has its loader elsewhere");
     // A Jotbin started from a folder inside the start-up folder, with this
     // Unjot somewhere else: the program that runs is never deleted; once it
     // has ended, it goes.
@@ -346,7 +360,10 @@ void TestUnjot::runningCopyIsKept()
     const QString copy = sub + u"/jotbin"_s;
     QVERIFY(QFile::copy(u"/bin/sleep"_s, copy));
     QProcess running;
-    running.start(copy, {u"60"_s});
+    if (loader.isEmpty())
+        running.start(copy, {u"60"_s});
+    else
+        running.start(loader, {copy, u"60"_s});
     QVERIFY(running.waitForStarted());
     run({sub});
     QVERIFY(QFile::exists(copy));
