@@ -57,6 +57,7 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
     connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
+    connect(window, &TJotbin1::ending, &m_instance, &SingleInstance::stopListening);
     m_instance.presentWindow([window = QPointer<TJotbin1>(window)](const Channel::Request &request,
                                                                    std::function<void(bool)> done) {
         if (!window) {
@@ -126,6 +127,9 @@ void JotbinApp::showAbout()
 
 void JotbinApp::endFromOutside()
 {
+    // Saving a big memo and letting it go take seconds, in which a later
+    // start would wait for an answer that never comes.
+    m_instance.stopListening();
     m_window->EndSession();
     // Not quit(), which asks the windows first: the tray turns the main
     // window's close into a hide.

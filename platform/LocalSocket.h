@@ -29,6 +29,10 @@ public:
     // there; only the user may connect. False, with the reason, when it
     // cannot.
     bool listen(const QString &path, QString *error = nullptr);
+    // Stops listening, removes the socket from its folder and ends every
+    // connection still open, whatever it has not sent: later connections are
+    // refused at once.
+    void close();
 
 signals:
     // A program connected. The connection is a child of the server until the

@@ -76,6 +76,7 @@ struct LocalServer::Private
 {
     QString path;
     int fd = -1;
+    QSocketNotifier *notifier = nullptr;
 };
 
 LocalServer::LocalServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
@@ -86,6 +87,20 @@ LocalServer::~LocalServer()
         return;
     ::close(d->fd);
     ::unlink(QFile::encodeName(d->path).constData());
+}
+
+void LocalServer::close()
+{
+    if (d->fd >= 0) {
+        delete d->notifier;
+        d->notifier = nullptr;
+        // The connections still waiting to be let in are reset with it.
+        ::close(d->fd);
+        d->fd = -1;
+        ::unlink(QFile::encodeName(d->path).constData());
+    }
+    for (LocalConnection *connection : findChildren<LocalConnection *>(Qt::FindDirectChildrenOnly))
+        connection->abort();
 }
 
 bool LocalServer::listen(const QString &path, QString *error)
@@ -113,8 +128,8 @@ bool LocalServer::listen(const QString &path, QString *error)
     }
     d->fd = fd;
     d->path = path;
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
+    d->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(d->notifier, &QSocketNotifier::activated, this, [this] {
         for (;;) {
             const int accepted = ::accept4(d->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (accepted >= 0) {

@@ -21,6 +21,14 @@ LocalServer::LocalServer(QObject *parent) : QObject(parent), d(std::make_unique<
 
 LocalServer::~LocalServer() = default;
 
+void LocalServer::close()
+{
+    if (d->server)
+        d->server->close();
+    for (LocalConnection *connection : findChildren<LocalConnection *>(Qt::FindDirectChildrenOnly))
+        connection->abort();
+}
+
 bool LocalServer::listen(const QString &path, QString *error)
 {
     d->server = new QLocalServer(this);

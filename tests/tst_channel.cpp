@@ -103,6 +103,7 @@ private slots:
     void showAnsweredOnceForward_data();
     void showAnsweredOnceForward();
     void earlierVersionAskedWithoutToken();
+    void endingAnswersNoMore();
 
 private:
     QLocalSocket *connectClient();
@@ -583,6 +584,51 @@ void TestChannel::busyBeforeTheRequest()
     QCOMPARE(later.send({Channel::Command::Copy, 2}), SingleInstance::Sent::Done);
     QCOMPARE(lastRequest, QByteArray("jotbin/1 copy 2"));
 #endif
+}
+
+// The runtime folder of a Jotbin of the test's own, for as long as it lives.
+class OwnRuntime
+{
+public:
+    OwnRuntime() : m_before(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(m_folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~OwnRuntime() { qputenv("XDG_RUNTIME_DIR", m_before); }
+    QString socketPath() const { return m_folder.filePath(u"jotbin.socket"_s); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_before;
+};
+
+// A Jotbin that begins to end answers nothing more: what it would do ends
+// with it. The peer it let in is dropped unanswered, and no other gets in.
+void TestChannel::endingAnswersNoMore()
+{
+    const OwnRuntime runtime;
+    SingleInstance ending;
+    QCOMPARE(ending.claim(), SingleInstance::Claim::First);
+    int shown = 0;
+    ending.presentWindow([&shown](const Channel::Request &, std::function<void(bool)> done) {
+        ++shown;
+        done(true);
+    });
+    auto *client = new QLocalSocket(this);
+    client->connectToServer(runtime.socketPath());
+    QVERIFY(client->waitForConnected(5000));
+    QTest::qWait(100); // let in
+
+    ending.stopListening();
+    client->write("jotbin/1 show\n");
+    QCOMPARE(replyTo(client), QByteArray());
+    QLocalSocket refused;
+    refused.connectToServer(runtime.socketPath());
+    QVERIFY(!refused.waitForConnected(1000));
+    QTest::qWait(100);
+    QCOMPARE(shown, 0);
 }
 
 QTEST_GUILESS_MAIN(TestChannel)

@@ -257,6 +257,7 @@ void TJotbin1::resizeEvent(QResizeEvent *event)
 void TJotbin1::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    emit ending();
     FormClose();
     event->accept();
     // The program ends with its main window, whatever else is open.

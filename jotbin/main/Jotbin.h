@@ -110,6 +110,8 @@ signals:
     // The settings dialog and the About window, which the program makes.
     void settingsRequested();
     void aboutRequested();
+    // The window closes for good, and the program with it.
+    void ending();
 
 protected:
     void showEvent(QShowEvent *event) override;

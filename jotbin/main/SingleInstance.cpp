@@ -188,6 +188,12 @@ void SingleInstance::answer(QByteArrayView line,
     }
 }
 
+void SingleInstance::stopListening()
+{
+    if (m_server)
+        m_server->close();
+}
+
 bool SingleInstance::lockHeld()
 {
     if (!Platform::isPrivateFolder(m_folder))

@@ -38,6 +38,10 @@ public:
     ~SingleInstance() override;
 
     Claim claim();
+    // Stops answering later starts, as the program begins to end: they are
+    // let in no more, and a request not yet answered is dropped, since what
+    // it asks would end with the program.
+    void stopListening();
     // Sends the request to the running program and waits for its answer; a
     // printed field's text (UTF-8) goes to text. A program that has just
     // taken the lock listens a moment later: it is given patience
