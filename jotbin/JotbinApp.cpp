@@ -38,19 +38,30 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     // Hidden in the tray is still running: only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    switch (m_instance.claim()) {
-    case SingleInstance::Claim::First:
-        break;
-    case SingleInstance::Claim::Running:
-        // Another start got there first and is still setting up: it is asked
-        // once it listens.
-        if (m_instance.send(RequestFor(line), nullptr, 5000) == SingleInstance::Sent::Done)
+    // Another start got there first and is still setting up: it is asked
+    // once it listens. A Jotbin that was ending lets go of the lock once it
+    // is gone, and this start takes it; only other starts, taking it in turn
+    // all the while, could keep this one out.
+    for (int tries = 1;; ++tries) {
+        const SingleInstance::Claim claim = m_instance.claim();
+        if (claim == SingleInstance::Claim::First)
+            break;
+        if (claim == SingleInstance::Claim::Failed) {
+            Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                                 m_instance.errorString());
+            return 1;
+        }
+        switch (m_instance.send(RequestFor(line))) {
+        case SingleInstance::Sent::Done:
             return 0;
-        return FailCommand(m_instance.errorString());
-    case SingleInstance::Claim::Failed:
-        Dialogs::showMessage(nullptr, QMessageBox::Critical, QApplication::applicationName(),
-                             m_instance.errorString());
-        return 1;
+        case SingleInstance::Sent::NotRunning:
+            if (tries < 10)
+                continue;
+            return FailCommand(tr("Jotbin cannot start: other starts keep taking its lock."));
+        case SingleInstance::Sent::Refused:
+        case SingleInstance::Sent::Failed:
+            return FailCommand(m_instance.errorString());
+        }
     }
 
     m_window = std::make_unique<TJotbin1>(m_settings, m_fields);

@@ -102,6 +102,9 @@ public:
     // Appends to bytes what has arrived, waiting for something when nothing
     // has; false when nothing came in time or the other end has closed.
     bool readMore(QByteArray &bytes, int timeout);
+    // Whether the last readMore gave up because nothing came in time, rather
+    // than because the other end closed the connection.
+    bool timedOut() const;
     QString errorString() const;
 
 private:

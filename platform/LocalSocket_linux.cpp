@@ -285,6 +285,7 @@ struct LocalClient::Private
 {
     int fd = -1;
     QString error;
+    bool timedOut = false;
 
     void close()
     {
@@ -309,6 +310,11 @@ qintptr LocalClient::descriptor() const
 QString LocalClient::errorString() const
 {
     return d->error;
+}
+
+bool LocalClient::timedOut() const
+{
+    return d->timedOut;
 }
 
 LocalClient::Connect LocalClient::connectTo(const QString &path, int timeout)
@@ -370,6 +376,7 @@ bool LocalClient::write(const QByteArray &bytes, int timeout)
 bool LocalClient::readMore(QByteArray &bytes, int timeout)
 {
     const QDeadlineTimer deadline(timeout);
+    d->timedOut = false;
     while (d->fd >= 0) {
         char piece[ReadPiece];
         const ssize_t got = ::recv(d->fd, piece, sizeof piece, MSG_DONTWAIT);
@@ -382,6 +389,7 @@ bool LocalClient::readMore(QByteArray &bytes, int timeout)
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (waitFor(d->fd, POLLIN, deadline))
                 continue;
+            d->timedOut = true;
             d->error = QStringLiteral("no answer came in time.");
             return false;
         }

@@ -108,6 +108,11 @@ QString LocalClient::errorString() const
     return d->socket.errorString();
 }
 
+bool LocalClient::timedOut() const
+{
+    return d->socket.error() == QLocalSocket::SocketTimeoutError;
+}
+
 LocalClient::Connect LocalClient::connectTo(const QString &path, int timeout)
 {
     d->socket.abort();

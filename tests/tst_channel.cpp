@@ -104,6 +104,8 @@ private slots:
     void showAnsweredOnceForward();
     void earlierVersionAskedWithoutToken();
     void endingAnswersNoMore();
+    void laterStartWhileEnding_data();
+    void laterStartWhileEnding();
 
 private:
     QLocalSocket *connectClient();
@@ -629,6 +631,69 @@ void TestChannel::endingAnswersNoMore()
     QVERIFY(!refused.waitForConnected(1000));
     QTest::qWait(100);
     QCOMPARE(shown, 0);
+}
+
+void TestChannel::laterStartWhileEnding_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // the later start asks before the Jotbin stops listening
+    QTest::addColumn<bool>("goes");       // the Jotbin that ends is gone a moment later
+
+    QTest::newRow("asked, then it stops listening and goes") << true << true;
+    QTest::newRow("it stops listening, is asked, and goes") << false << true;
+    QTest::newRow("it stops listening and stays hung") << false << false;
+}
+
+// A Jotbin that ends holds the lock until it is gone, answering nothing in
+// the seconds a big memo takes to save and let go. A later start waits for
+// the lock to be free and then starts itself; one that stays hung past the
+// later start's patience is told as one that does not answer.
+void TestChannel::laterStartWhileEnding()
+{
+    QFETCH(bool, askedFirst);
+    QFETCH(bool, goes);
+
+    const OwnRuntime runtime;
+    auto ending = std::make_unique<SingleInstance>();
+    QCOMPARE(ending->claim(), SingleInstance::Claim::First);
+    ending->presentWindow(
+        [](const Channel::Request &, std::function<void(bool)> done) { done(true); });
+    if (!askedFirst)
+        ending->stopListening();
+
+    SingleInstance::Sent result = SingleInstance::Sent::Done;
+    bool lockFree = false;
+    SingleInstance::Claim claimed = SingleInstance::Claim::Failed;
+    QString error;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance instance;
+        result = goes ? instance.send({Channel::Command::Show})
+                      : instance.send({Channel::Command::Show}, nullptr, 300);
+        error = instance.errorString();
+        lockFree = !instance.lockHeld();
+        if (result == SingleInstance::Sent::NotRunning)
+            claimed = instance.claim();
+    }));
+    later->start();
+    // The ending program's event loop no longer runs: what was asked of it
+    // waits unread until it stops listening.
+    QThread::msleep(300);
+    if (askedFirst)
+        ending->stopListening();
+    if (goes) {
+        QThread::msleep(500);
+        ending.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 15000);
+    if (goes) {
+        // Not before the lock was free: the later start is the first now.
+        QCOMPARE(int(result), int(SingleInstance::Sent::NotRunning));
+        QVERIFY(lockFree);
+        QCOMPARE(int(claimed), int(SingleInstance::Claim::First));
+    } else {
+        QCOMPARE(int(result), int(SingleInstance::Sent::Failed));
+        QCOMPARE(error, u"The running Jotbin did not answer: it does not listen."_s);
+        QVERIFY(!lockFree);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChannel)

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
@@ -196,7 +197,9 @@ void SingleInstance::stopListening()
 
 bool SingleInstance::lockHeld()
 {
-    if (!Platform::isPrivateFolder(m_folder))
+    // No lock file, no lock: none is made for asking, since a --print with
+    // none running leaves nothing behind.
+    if (!Platform::isPrivateFolder(m_folder) || !QFileInfo::exists(m_lockPath))
         return false;
     // Taken for a moment when free, and let go at once.
     Platform::ProcessLock probe(m_lockPath);
@@ -214,86 +217,101 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     if (!Platform::isPrivateFolder(m_folder))
         return Sent::NotRunning;
     const QDeadlineTimer waited(patience);
+    // Why the last try was not answered.
+    QString unanswered = tr("it does not listen.");
     // A running Jotbin that has as many connections as it takes refuses
     // more for the moment, before it reads the request: asked again.
     const QDeadlineTimer busyWait(BusyPatience);
     Channel::Request sent = request;
-    auto client = std::make_unique<Platform::LocalClient>();
-    QByteArray bytes;
-    qsizetype lineEnd = -1;
-    qsizetype textSize = -1;
     for (;;) {
-        Platform::LocalClient &socket = *client;
+        Platform::LocalClient socket;
         const Platform::LocalClient::Connect connected =
             socket.connectTo(m_socketPath, ConnectTimeout);
         if (connected == Platform::LocalClient::Connect::Failed)
             return fail(socket.errorString());
-        // NoOne: no socket, or one a program that ended left behind.
-        if (connected == Platform::LocalClient::Connect::NoOne) {
-            if (waited.hasExpired())
-                return Sent::NotRunning;
-            QThread::msleep(50);
-            continue;
-        }
-        if (!Platform::peerIsThisUser(socket.descriptor()))
-            return fail(tr("it runs as another user."));
+        // NoOne: no socket, or one nobody listens on: the program that made
+        // it ended or is ending, or it is one about to listen.
+        if (connected == Platform::LocalClient::Connect::Connected) {
+            if (!Platform::peerIsThisUser(socket.descriptor()))
+                return fail(tr("it runs as another user."));
 
-        // A busy Jotbin may answer and close before the request is written:
-        // the write then fails, and the answer waiting tells why.
-        const bool written = socket.write(Channel::requestBytes(sent), AnswerTimeout);
-        const QString writeError = written ? QString() : socket.errorString();
-        bytes.clear();
-        while ((lineEnd = bytes.indexOf('\n')) < 0) {
-            if (bytes.size() >= Channel::MaxReplyLineSize || !socket.readMore(bytes, AnswerTimeout))
+            // A busy Jotbin may answer and close before the request is
+            // written: the write then fails, and the answer waiting tells why.
+            const bool written = socket.write(Channel::requestBytes(sent), AnswerTimeout);
+            const QString writeError = written ? QString() : socket.errorString();
+            QByteArray bytes;
+            qsizetype lineEnd;
+            bool closed = false; // before the whole reply
+            const auto more = [&] {
+                if (socket.readMore(bytes, AnswerTimeout))
+                    return true;
+                closed = !socket.timedOut();
+                return false;
+            };
+            while ((lineEnd = bytes.indexOf('\n')) < 0 &&
+                   bytes.size() < Channel::MaxReplyLineSize && more()) {
+            }
+            if (lineEnd < 0 && !closed)
                 return fail(written ? tr("no reply came.") : writeError);
+            // A Jotbin that closes before its whole reply is ending, or has
+            // ended, and did not do as asked: waited for below.
+            if (lineEnd < 0) {
+                unanswered = written ? tr("no reply came.") : writeError;
+            } else {
+                const std::optional<Channel::ReplyHead> head =
+                    Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
+                if (!head)
+                    return fail(tr("its reply was not understood."));
+                if (head->ok && !written)
+                    return fail(writeError);
+                if (head->ok) {
+                    const qsizetype whole = lineEnd + 1 + qMax<qsizetype>(head->textSize, 0);
+                    bytes.reserve(whole);
+                    while (bytes.size() < whole && more()) {
+                    }
+                    if (bytes.size() >= whole) {
+                        if (text && head->textSize >= 0)
+                            *text = bytes.sliced(lineEnd + 1, head->textSize);
+                        return Sent::Done;
+                    }
+                    if (!closed)
+                        return fail(tr("its reply ended early."));
+                    unanswered = tr("its reply ended early.");
+                } else if (head->refusal == Channel::RefusedBusy && !busyWait.hasExpired()) {
+                    QThread::msleep(20);
+                    continue;
+                } else if (!sent.activationToken.isEmpty() &&
+                           (head->refusal == Channel::RefusedArgument ||
+                            head->refusal == Channel::RefusedSize)) {
+                    // A Jotbin of an earlier version, still running after an
+                    // upgrade, takes no activation token: asked again without.
+                    sent.activationToken.clear();
+                    continue;
+                } else {
+                    refused(request, head->refusal);
+                    return Sent::Refused;
+                }
+            }
         }
-        const std::optional<Channel::ReplyHead> head =
-            Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
-        if (!head)
-            return fail(tr("its reply was not understood."));
-        if (head->ok && !written)
-            return fail(writeError);
-        if (head->ok) {
-            textSize = head->textSize;
-            break;
-        }
-        if (head->refusal == Channel::RefusedBusy && !busyWait.hasExpired()) {
-            client = std::make_unique<Platform::LocalClient>();
-            QThread::msleep(20);
-            continue;
-        }
-        // A Jotbin of an earlier version, still running after an upgrade,
-        // takes no activation token: asked again without it.
-        if (!sent.activationToken.isEmpty() &&
-            (head->refusal == Channel::RefusedArgument || head->refusal == Channel::RefusedSize)) {
-            sent.activationToken.clear();
-            client = std::make_unique<Platform::LocalClient>();
-            continue;
-        }
-        if (head->refusal == Channel::RefusedEmpty)
-            m_error = tr("Field %1 is empty; the clipboard is left as it was.").arg(request.field);
-        else if (head->refusal == Channel::RefusedClipboard)
-            m_error = tr("The running Jotbin could not take the clipboard.");
-        else if (head->refusal == Channel::RefusedActivation)
-            m_error = tr("The desktop did not bring the Jotbin window forward.");
-        else
-            m_error = tr("The running Jotbin refused the request (%1).")
-                          .arg(QString::fromLatin1(head->refusal));
-        return Sent::Refused;
+        // Nobody listens, or nobody answered. With the lock free no Jotbin
+        // runs any more; one that holds it is starting or ending.
+        if (!lockHeld())
+            return Sent::NotRunning;
+        if (waited.hasExpired())
+            return fail(unanswered);
+        QThread::msleep(50);
     }
-    // Reads what came, or waits for more; false once nothing more comes.
-    const auto more = [&client, &bytes] {
-        return client->readMore(bytes, AnswerTimeout);
-    };
-    if (textSize >= 0) {
-        const qsizetype whole = lineEnd + 1 + textSize;
-        bytes.reserve(whole);
-        while (bytes.size() < whole) {
-            if (!more())
-                return fail(tr("its reply ended early."));
-        }
-        if (text)
-            *text = bytes.sliced(lineEnd + 1, textSize);
-    }
-    return Sent::Done;
+}
+
+void SingleInstance::refused(const Channel::Request &request, const QByteArray &refusal)
+{
+    if (refusal == Channel::RefusedEmpty)
+        m_error = tr("Field %1 is empty; the clipboard is left as it was.").arg(request.field);
+    else if (refusal == Channel::RefusedClipboard)
+        m_error = tr("The running Jotbin could not take the clipboard.");
+    else if (refusal == Channel::RefusedActivation)
+        m_error = tr("The desktop did not bring the Jotbin window forward.");
+    else
+        m_error =
+            tr("The running Jotbin refused the request (%1).").arg(QString::fromLatin1(refusal));
 }

@@ -40,13 +40,17 @@ public:
     Claim claim();
     // Stops answering later starts, as the program begins to end: they are
     // let in no more, and a request not yet answered is dropped, since what
-    // it asks would end with the program.
+    // it asks would end with the program. They wait for the lock instead.
     void stopListening();
     // Sends the request to the running program and waits for its answer; a
-    // printed field's text (UTF-8) goes to text. A program that has just
-    // taken the lock listens a moment later: it is given patience
-    // milliseconds to do so. Needs no application object.
-    Sent send(const Channel::Request &request, QByteArray *text = nullptr, int patience = 0);
+    // printed field's text (UTF-8) goes to text. Needs no application object.
+    // A program that holds the lock and does not answer is starting (it
+    // listens a moment after it takes the lock) or ending (it stopped
+    // listening, and the system lets go of its lock once it is gone): waited
+    // for, up to patience milliseconds, until it answers or the lock is free,
+    // which is NotRunning.
+    Sent send(const Channel::Request &request, QByteArray *text = nullptr,
+              int patience = UnansweredPatience);
     // The fields that the first program's print and copy requests read, and
     // how a text goes on the clipboard (false when it could not).
     void serveFields(const PasteFields *fields, std::function<bool(const QString &)> toClipboard)
@@ -74,6 +78,10 @@ public:
     // refused so asks again for up to BusyPatience milliseconds.
     static constexpr int MaxConnections = 8;
     static constexpr int BusyPatience = 10000;
+    // How long a later start waits for a Jotbin that holds the lock but does
+    // not answer: one that ends with a big memo takes seconds to save it and
+    // let its memory go.
+    static constexpr int UnansweredPatience = 30000;
     // Whether a Jotbin holds the lock, listening or still starting.
     bool lockHeld();
 
@@ -82,6 +90,8 @@ private:
     // Answers the request line through reply, at once or, for show and
     // toggle, once the window has come forward or not.
     void answer(QByteArrayView line, const std::function<void(const QByteArray &)> &reply);
+    // What the running program's refusal says, in errorString().
+    void refused(const Channel::Request &request, const QByteArray &refusal);
 
     QString m_folder;
     QString m_socketPath;
