@@ -2,7 +2,8 @@
 # Typing survives what ends Jotbin: F12, SIGTERM (a logout or systemctl) and a
 # kill after the typing paused. Each start brings back everything typed
 # before, the caption marks it, and the clipboard file on disk is never
-# touched without a Save.
+# touched without a Save. A start while Jotbin ends with a big memo waits
+# for it to go, and runs.
 # Usage: recovery.sh PROGRAM_FOLDER SHOTS_FOLDER
 set -euo pipefail
 programs=$1
@@ -189,4 +190,60 @@ if chattr +i "$work/shelf" 2>/dev/null; then
 else
     echo "no immutable flag here: the save into a folder that takes no new file is not tried"
 fi
+
+# A start while a Jotbin that holds a memo of 64 Mi characters ends, 0.2 s
+# after SIGTERM or F12, while that one saves the memo and lets it go: the
+# start waits for it to be gone and runs itself, with the typing kept. Each
+# round's start is the Jotbin that ends in the next.
+rm -f "$work/app/Recovery.jotbin" "$work/app/Recovery.jotbin.damaged"
+big=$work/big.cpb
+line=$(head -c 32767 /dev/zero | tr '\0' x)
+{
+    printf 'one\r\ntwo\r\n\r\n\r\n'
+    for _ in $(seq 2048); do printf '%s\r\n' "$line"; done
+} >"$big"
+printf '200\r\n150\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$big" >"$work/app/Options.ini"
+memo_bytes=$((2048 * 32768))
+print_field() { timeout 20 "$work/app/jotbin" --print "$1" 2>>"$work/jotbin.log"; }
+# The Jotbin started last runs, listens, and holds the memo whole and the
+# second field as given.
+holds() {
+    kill -0 "$pid" 2>/dev/null && [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]] &&
+        [[ $(print_field 2) == "$1" ]] && (($(print_field 5 | wc -c) == memo_bytes))
+}
+"$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &
+pid=$!
+expected=two
+wait_for 'holds "$expected"' 300 || fail "Jotbin did not start with the big memo"
+round=0
+for ending in TERM TERM TERM TERM TERM F12; do
+    round=$((round + 1))
+    xdotool windowactivate --sync "$(visible '^Jotbin - big.cpb')"
+    expected="$expected $round"
+    type_more " $round"
+    wait_for '[[ $(print_field 2) == "$expected" ]]' || fail "round $round: the typing did not reach the field"
+    if [[ $ending == TERM ]]; then
+        kill -TERM "$pid"
+    else
+        xdotool key F12
+    fi
+    sleep 0.2
+    "$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &
+    later=$!
+    wait "$pid" || fail "round $round: the Jotbin with the big memo ended badly on $ending"
+    pid=$later
+    wait_for 'holds "$expected" || ! kill -0 $pid 2>/dev/null' 300
+    if ! kill -0 "$pid" 2>/dev/null; then
+        status=0
+        wait "$pid" || status=$?
+        pid=
+        fail "round $round: the start while Jotbin ended on $ending exited with status $status, and none runs"
+    fi
+    holds "$expected" || fail "round $round: the Jotbin started while the other ended on $ending does not hold the typing and the memo"
+done
+xdotool windowactivate --sync "$(visible '^Jotbin - big.cpb')"
+xdotool key F12
+ended || fail "F12 did not end the program with the big memo"
+wait "$pid" || fail "the program with the big memo ended badly on F12"
+pid=
 echo "PASS: recovery"
