@@ -42,7 +42,7 @@ PasteFields::Copied PasteFields::copyField(int number,
     return put(field) ? Copied::Yes : Copied::Refused;
 }
 
-void PasteFields::forEachMemoPiece(const std::function<void(QStringView)> &take) const
+void PasteFields::forEachMemoPiece(const std::function<bool(QStringView)> &take) const
 {
     m_memoHolder->forEachMemoPiece(take);
 }
@@ -176,7 +176,10 @@ bool PasteFields::showsFileAsItIs(const QString &fileName) const
 std::function<void(MemoFileWriter &)> PasteFields::memoWriter() const
 {
     return [this](MemoFileWriter &writer) {
-        forEachMemoPiece([&writer](QStringView piece) { writer.add(piece); });
+        forEachMemoPiece([&writer](QStringView piece) {
+            writer.add(piece);
+            return true;
+        });
     };
 }
 
@@ -206,10 +209,14 @@ bool PasteFields::saveRecovery(QString *errorString)
         return true;
     RecoveryContent content;
     content.fields = m_lines;
-    content.memoText = text(MemoNumber);
     content.clipFileName = m_fileName;
     QString error;
-    if (WriteRecoveryFile(recoveryPath(), content, &error)) {
+    // The memo a piece at a time: at every pause in the typing, a memo of
+    // many mebibytes is not copied whole.
+    const auto memo = [this](const std::function<bool(QStringView)> &take) {
+        forEachMemoPiece(take);
+    };
+    if (WriteRecoveryFile(recoveryPath(), content, memo, &error)) {
         m_recoveryFailureTold = false;
         return true;
     }

@@ -20,8 +20,9 @@ class MemoHolder
 public:
     // The lines, ended by line feeds.
     virtual QString memoText() const = 0;
-    // The same a piece at a time, the text never copied whole.
-    virtual void forEachMemoPiece(const std::function<void(QStringView)> &take) const = 0;
+    // The same a piece at a time, the text never copied whole, until take
+    // wants no more (returns false).
+    virtual void forEachMemoPiece(const std::function<bool(QStringView)> &take) const = 0;
     // The memo becomes text (lines each followed by a line break): no edit.
     virtual void showMemo(const QString &text) = 0;
 
@@ -59,8 +60,9 @@ public:
     // was.
     enum class Copied { Yes, Empty, Refused };
     Copied copyField(int number, const std::function<bool(const QString &)> &put) const;
-    // The memo's text a piece at a time, lines joined by line breaks.
-    void forEachMemoPiece(const std::function<void(QStringView)> &take) const;
+    // The memo's text a piece at a time, lines joined by line breaks, until
+    // take returns false.
+    void forEachMemoPiece(const std::function<bool(QStringView)> &take) const;
     // From now on the memo's text lives in holder (nullptr: with the fields
     // again).
     void setMemoHolder(MemoHolder *holder);
@@ -138,7 +140,7 @@ private:
     {
     public:
         QString memoText() const override { return m_text; }
-        void forEachMemoPiece(const std::function<void(QStringView)> &take) const override
+        void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override
         {
             take(m_text);
         }

@@ -1,11 +1,15 @@
 #include "globals/RecoveryFile.h"
 
 #include "globals/SettingsText.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
 
 namespace {
 
@@ -137,6 +141,86 @@ std::optional<RecoveryContent> ReadRecoveryFile(const QString &path)
     if (content && CheckFieldLimits(*content) != ClipFileError::None)
         return std::nullopt;
     return content;
+}
+
+bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
+                       const MemoPieces &memoPieces, QString *errorString)
+{
+    const auto write = [&](QIODevice &file) {
+        QByteArray bytes = Header + "\r\n" + escaped(content.clipFileName) + "\r\n";
+        for (const QString &field : content.fields)
+            bytes += escaped(field) + "\r\n";
+        // The memo goes out a mebibyte at a time, escaped as it comes; the
+        // encoder keeps half a surrogate pair for the next piece.
+        constexpr qsizetype SendSize = 1 << 20;
+        constexpr qsizetype Slice = 1 << 16;
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        bool failed = false;
+        const auto send = [&] {
+            if (!failed && !Platform::writeAll(file, bytes))
+                failed = true;
+            bytes.truncate(0);
+        };
+        bytes.reserve(SendSize + 6 * Slice);
+        QByteArray encoded(3 * Slice, Qt::Uninitialized);
+        QString separators;
+        memoPieces([&](QStringView piece) {
+            while (!piece.isEmpty()) {
+                QStringView slice = piece.first(std::min(piece.size(), Slice));
+                piece = piece.sliced(slice.size());
+                // A line or a paragraph separator is a line break, as the memo
+                // shows it.
+                if (slice.contains(QChar::LineSeparator) ||
+                    slice.contains(QChar::ParagraphSeparator)) {
+                    separators = slice.toString();
+                    for (QChar &c : separators) {
+                        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                            c = u'\n';
+                    }
+                    slice = separators;
+                }
+                const char *const from = encoded.constData();
+                const char *const to = utf8.appendToBuffer(encoded.data(), slice);
+                // Escaped: at most twice the bytes.
+                const qsizetype used = bytes.size();
+                bytes.resize(used + 2 * (to - from));
+                char *out = bytes.data() + used;
+                // Runs of plain bytes are copied whole. A backslash or a CR
+                // is rare; a line feed ends every line, found with memchr.
+                const size_t size = size_t(to - from);
+                const bool rare = std::memchr(from, '\\', size) || std::memchr(from, '\r', size);
+                const char *run = from;
+                const auto escapeAt = [&](const char *c, char code) {
+                    std::memcpy(out, run, size_t(c - run));
+                    out += c - run;
+                    *out++ = '\\';
+                    *out++ = code;
+                    run = c + 1;
+                };
+                if (!rare) {
+                    while (const auto *lineFeed =
+                               static_cast<const char *>(std::memchr(run, '\n', size_t(to - run))))
+                        escapeAt(lineFeed, 'n');
+                } else {
+                    for (const char *c = from; c != to; ++c) {
+                        if (*c == '\\' || *c == '\r' || *c == '\n')
+                            escapeAt(c, *c == '\\' ? '\\' : *c == '\r' ? 'r' : 'n');
+                    }
+                }
+                std::memcpy(out, run, size_t(to - run));
+                out += to - run;
+                bytes.truncate(out - bytes.constData());
+                if (bytes.size() >= SendSize)
+                    send();
+            }
+            return !failed;
+        });
+        bytes += utf8(QStringView()) + "\r\n" + Trailer + "\r\n";
+        send();
+        return !failed;
+    };
+    // Unsaved snippets are as personal as the saved ones: the user's alone.
+    return WriteFileAtomically(path, write, Platform::FileAccess::Private, errorString);
 }
 
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *errorString)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Typing not yet saved, kept in the data folder so that an exit, a logout, a
@@ -33,3 +34,10 @@ std::optional<RecoveryContent> ParseRecovery(QByteArrayView bytes);
 std::optional<RecoveryContent> ReadRecoveryFile(const QString &path);
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
                        QString *errorString = nullptr);
+// The same with the memo's text given a piece at a time to the taker that
+// memoPieces is handed (content's memoText is not read): a memo of many
+// mebibytes is never copied whole. A line or paragraph separator in a piece
+// is a line break.
+using MemoPieces = std::function<void(const std::function<bool(QStringView)> &take)>;
+bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
+                       const MemoPieces &memoPieces, QString *errorString = nullptr);

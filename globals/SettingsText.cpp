@@ -313,11 +313,19 @@ void TellOnce(const QString &key, const QString &reason)
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
                          Platform::FileAccess access, QString *errorString)
 {
+    return WriteFileAtomically(
+        path, [&content](QIODevice &file) { return Platform::writeAll(file, content); }, access,
+        errorString);
+}
+
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         Platform::FileAccess access, QString *errorString)
+{
     // The program's own files follow only the user's own links.
     const Platform::LinkRule links = access == Platform::FileAccess::Private
                                          ? Platform::LinkRule::OwnLink
                                          : Platform::LinkRule::Follow;
-    if (Platform::writeFileAtomically(path, content, access, links, errorString))
+    if (Platform::writeFileAtomically(path, write, access, links, errorString))
         return true;
     // Written again at every trip to the tray: told of once a run.
     const QString refusal = Platform::linkRefusal(path, links);

@@ -101,6 +101,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &content,
 // user's own links lead.
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          Platform::LinkRule links, QString *errorString = nullptr);
+// The same for one of the program's own files, with who may read it given,
+// its links followed as the bytes' version follows them.
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                         Platform::FileAccess access, QString *errorString = nullptr);
 
 // Told, once a run for each, what was left out of the program's own files: a
 // file not written because of a link at its name, a text that a line file

@@ -22,12 +22,12 @@ struct EditorMemo : MemoHolder
     int shown = 0;
 
     QString memoText() const override { return text; }
-    void forEachMemoPiece(const std::function<void(QStringView)> &take) const override
+    void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override
     {
         // In two pieces, as an editor gives its blocks.
         const qsizetype half = text.size() / 2;
-        take(QStringView(text).left(half));
-        take(QStringView(text).mid(half));
+        if (take(QStringView(text).left(half)))
+            take(QStringView(text).mid(half));
     }
     void showMemo(const QString &shownText) override
     {
@@ -66,6 +66,7 @@ private slots:
     void typingKeptAndBroughtBack();
     void numbersThatAreNoFields();
     void editedUntilSavedOrShown();
+    void recoveryTakesTheMemoInPieces();
 
 private:
     QTemporaryDir m_dir;
@@ -230,6 +231,25 @@ void TestPasteFields::editedUntilSavedOrShown()
     QVERIFY(!fields.isEdited());
     QVERIFY(!QFile::exists(fields.recoveryPath()));
     QCOMPARE(edited.size(), 4);
+}
+
+// The recovery file takes the memo as its editor hands it out, a piece at a
+// time: a character cut in two between pieces, a backslash, a CR and a line
+// separator come back as they were typed.
+void TestPasteFields::recoveryTakesTheMemoInPieces()
+{
+    PasteFields fields;
+    fields.setDataDir(m_dir.path());
+    EditorMemo memo;
+    fields.setMemoHolder(&memo);
+    // Cut in two between the halves of the emoji.
+    memo.text = u"\\\r\U0001F600\u2028y"_s;
+    fields.typeMemo(true);
+    QString error;
+    QVERIFY2(fields.saveRecovery(&error), qPrintable(error));
+    const std::optional<RecoveryContent> kept = ReadRecoveryFile(fields.recoveryPath());
+    QVERIFY(kept);
+    QCOMPARE(kept->memoText, u"\\\r\U0001F600\ny"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPasteFields)

@@ -97,16 +97,17 @@ QString MemoEdit::wholeText() const
     return loading() ? m_text : plainText(document()->toRawText());
 }
 
-void MemoEdit::forEachPiece(const std::function<void(QStringView)> &take) const
+void MemoEdit::forEachPiece(const std::function<bool(QStringView)> &take) const
 {
     if (loading()) {
         take(m_text);
         return;
     }
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            take(u"\n");
-        take(block.text());
+        if (block != document()->begin() && !take(u"\n"))
+            return;
+        if (!take(block.text()))
+            return;
     }
 }
 

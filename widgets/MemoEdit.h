@@ -40,8 +40,9 @@ public:
     // lines ended by line feeds; unlike toPlainText(), no-break spaces stay.
     QString wholeText() const;
     // Gives the whole text to take a piece at a time, its lines joined by
-    // line feeds: the text of a big memo is never copied whole.
-    void forEachPiece(const std::function<void(QStringView)> &take) const;
+    // line feeds or line separators, until take returns false: the text of a
+    // big memo is never copied whole.
+    void forEachPiece(const std::function<bool(QStringView)> &take) const;
     // Text of the document or a selection with its line and paragraph
     // separators as line feeds.
     static QString plainText(QString text);

@@ -69,7 +69,7 @@ QString FieldsBinding::memoText() const
     return m_memo->wholeText();
 }
 
-void FieldsBinding::forEachMemoPiece(const std::function<void(QStringView)> &take) const
+void FieldsBinding::forEachMemoPiece(const std::function<bool(QStringView)> &take) const
 {
     m_memo->forEachPiece(take);
 }

@@ -27,7 +27,7 @@ public:
 
 private:
     QString memoText() const override;
-    void forEachMemoPiece(const std::function<void(QStringView)> &take) const override;
+    void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override;
     void showMemo(const QString &text) override;
     void showLineTexts();
     void tellTextRefused(const QString &limit);

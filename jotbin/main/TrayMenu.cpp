@@ -17,17 +17,33 @@ bool holdsText(QStringView text)
     });
 }
 
-// The memo's first line that shows anything.
-QStringView firstLineWithText(QStringView text)
+bool isLineBreak(QChar c)
 {
-    while (!text.isEmpty()) {
-        const qsizetype end = text.indexOf(u'\n');
-        const QStringView line = end < 0 ? text : text.left(end);
-        if (holdsText(line))
-            return line;
-        text = end < 0 ? QStringView() : text.mid(end + 1);
-    }
-    return {};
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The memo's first line that shows anything, read a piece at a time until
+// it is found: a memo of many mebibytes is not copied for one line.
+QString firstMemoLineWithText(const PasteFields &fields)
+{
+    QString line;
+    QString found;
+    fields.forEachMemoPiece([&](QStringView piece) {
+        while (!piece.isEmpty()) {
+            const auto end = std::find_if(piece.begin(), piece.end(), isLineBreak);
+            line += piece.first(end - piece.begin());
+            if (end == piece.end())
+                return true;
+            if (holdsText(line)) {
+                found = line;
+                return false;
+            }
+            line.clear();
+            piece = piece.sliced(end - piece.begin() + 1);
+        }
+        return true;
+    });
+    return found.isEmpty() && holdsText(line) ? line : found;
 }
 
 } // namespace
@@ -47,8 +63,8 @@ void TrayMenu::fillMenu()
     menu->addSeparator();
     bool anyText = false;
     for (int n = 1; n <= PasteFields::Count; ++n) {
-        const QString text = m_fields->text(n);
-        const QStringView shown = n == PasteFields::MemoNumber ? firstLineWithText(text) : text;
+        const QString shown =
+            n == PasteFields::MemoNumber ? firstMemoLineWithText(*m_fields) : m_fields->text(n);
         if (!holdsText(shown))
             continue;
         anyText = true;
