@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Pastes from owners of the clipboard that a program cannot rely on, with
+# Ctrl+V as a person presses it, into the memo and into a single-line field:
+# an owner that answers one request and leaves (xclip -l 1), ten times each,
+# and ten million characters while both cores are busy, three times each.
+# Jotbin lives on, and the field holds the text, or is unchanged and a
+# message says why.
+# Usage: pastes.sh PROGRAM_FOLDER SHOTS_FOLDER
+set -euo pipefail
+programs=$1
+shots=$2
+mkdir -p "$shots"
+name=pastes
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+start_work
+fresh_programs "$programs" jotbin
+busy=()
+stop_busy() {
+    if ((${#busy[@]})); then kill "${busy[@]}" 2>/dev/null || true; fi
+    busy=()
+}
+trap 'stop_busy; end_work' EXIT
+
+printf '\r\n\r\n\r\n\r\n' >"$work/empty.cpb"
+printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/empty.cpb" \
+    >"$work/app/Options.ini"
+"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
+pid=$!
+wait_for '[[ -n $(visible "^Jotbin - empty.cpb") ]]' || fail "the main window did not appear"
+window=$(visible "^Jotbin - empty.cpb")
+xdotool windowactivate --sync "$window"
+read -r left top _ _ < <(window_box "$window")
+
+size() { "$work/app/jotbin" --print "$1" | wc -c; }
+alive() { kill -0 "$pid" 2>/dev/null || fail "Jotbin ended: $1"; }
+# The field's middle: field 1, or the memo's first line.
+click_field() {
+    if [[ $1 == 1 ]]; then
+        xdotool mousemove $((left + 200)) $((top + 100)) click 1
+    else
+        xdotool mousemove $((left + 200)) $((top + 197)) click 1
+    fi
+    xdotool key ctrl+End
+}
+
+# An owner that hands its text out once and leaves.
+for field in 1 5; do
+    for round in $(seq 10); do
+        before=$(size "$field")
+        text="once $round"
+        echo -n "$text" | xclip -selection clipboard -l 1 >/dev/null 2>&1 &
+        owner=$!
+        wait_for '[[ -n $(xdotool search --class xclip 2>/dev/null; pgrep -x xclip) ]]' 20 || true
+        sleep 0.2
+        click_field "$field"
+        xdotool key ctrl+v
+        sleep 0.5
+        alive "a paste into field $field from an owner that answers once, round $round"
+        kill "$owner" 2>/dev/null || true
+        after=$(size "$field")
+        [[ $after == $((before + ${#text})) ]] ||
+            fail "field $field went from $before to $after bytes, pasting '$text' (round $round)"
+    done
+done
+import -window root "$shots/pastes-once.png"
+
+# Ten million characters, more than either field takes, with both cores busy:
+# refused with a message, the field as it was.
+head -c 10000000 /dev/zero | tr '\0' x >"$work/big"
+xclip -selection clipboard -i "$work/big" >/dev/null 2>&1
+for _ in 1 2; do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+done
+for field in 1 5; do
+    for round in 1 2 3; do
+        before=$(size "$field")
+        click_field "$field"
+        xdotool key ctrl+v
+        wait_for '[[ -n $(visible "^Jotbin$") ]]' 300 ||
+            fail "no message told of the refused paste into field $field (round $round)"
+        alive "a paste of ten million characters into field $field, round $round"
+        xdotool windowactivate --sync "$(visible "^Jotbin$")" key Return
+        wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
+        xdotool windowactivate --sync "$window"
+        [[ $(size "$field") == "$before" ]] || fail "a refused paste changed field $field"
+    done
+done
+stop_busy
+
+xdotool key F12
+wait_for '! kill -0 $pid 2>/dev/null' || fail "F12 did not end Jotbin"
+pid=
+echo "PASS: pastes"
