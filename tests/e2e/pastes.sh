@@ -52,8 +52,9 @@ for field in 1 5; do
         text="once $round"
         echo -n "$text" | xclip -selection clipboard -l 1 >/dev/null 2>&1 &
         owner=$!
-        wait_for '[[ -n $(xdotool search --class xclip 2>/dev/null; pgrep -x xclip) ]]' 20 || true
-        sleep 0.2
+        # xclip takes the clipboard once it has gone to the background.
+        wait_for '[[ -n $(pgrep -P "$owner" xclip; pgrep -x xclip) ]]' 20 || true
+        sleep 0.3
         click_field "$field"
         xdotool key ctrl+v
         sleep 0.5
