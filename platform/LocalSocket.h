@@ -88,6 +88,7 @@ public:
     enum class Connect {
         Connected,
         NoOne,  // no socket on the path, or one nobody listens on any more
+        Busy,   // one listens, but did not let the connection in in time
         Failed, // errorString() says why
     };
 

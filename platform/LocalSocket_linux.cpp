@@ -344,8 +344,11 @@ LocalClient::Connect LocalClient::connectTo(const QString &path, int timeout)
     d->close();
     if (code == ENOENT || code == ECONNREFUSED)
         return Connect::NoOne;
-    d->error =
-        code == EAGAIN ? QStringLiteral("it did not let the connection in.") : systemError(code);
+    if (code == EAGAIN) {
+        d->error = QStringLiteral("it did not let the connection in.");
+        return Connect::Busy;
+    }
+    d->error = systemError(code);
     return Connect::Failed;
 }
 

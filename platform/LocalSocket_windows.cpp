@@ -120,10 +120,12 @@ LocalClient::Connect LocalClient::connectTo(const QString &path, int timeout)
     if (d->socket.waitForConnected(timeout))
         return Connect::Connected;
     const QLocalSocket::LocalSocketError error = d->socket.error();
-    return error == QLocalSocket::ServerNotFoundError ||
-                   error == QLocalSocket::ConnectionRefusedError
-               ? Connect::NoOne
-               : Connect::Failed;
+    if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)
+        return Connect::NoOne;
+    // Every instance of the pipe taken, for as long as the time given.
+    if (error == QLocalSocket::SocketTimeoutError)
+        return Connect::Busy;
+    return Connect::Failed;
 }
 
 bool LocalClient::write(const QByteArray &bytes, int timeout)

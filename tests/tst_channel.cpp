@@ -106,6 +106,7 @@ private slots:
     void endingAnswersNoMore();
     void laterStartWhileEnding_data();
     void laterStartWhileEnding();
+    void connectionNotLetInIsAskedAgain();
 
 private:
     QLocalSocket *connectClient();
@@ -694,6 +695,69 @@ void TestChannel::laterStartWhileEnding()
         QCOMPARE(error, u"The running Jotbin did not answer: it does not listen."_s);
         QVERIFY(!lockFree);
     }
+}
+
+// A Jotbin with more starts at its door than it lets in at once keeps the
+// rest waiting until their time to connect is up: they ask again, and are
+// answered once it takes them, however long the crowd before them took.
+void TestChannel::connectionNotLetInIsAskedAgain()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a queue of connections that stays full is made with the system's own sockets");
+#else
+    const OwnRuntime runtime;
+    SingleInstance holder;
+    QCOMPARE(holder.claim(), SingleInstance::Claim::First);
+    holder.stopListening();
+    // A listener that lets none in for the moment: its queue of one is full.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(runtime.socketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QList<int> crowd;
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        crowd << fd;
+    }
+    const auto closeAll = qScopeGuard([&] {
+        for (const int fd : std::as_const(crowd))
+            ::close(fd);
+        ::close(listener);
+    });
+
+    SingleInstance::Sent result = SingleInstance::Sent::Failed;
+    QString error;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance instance;
+        result = instance.send({Channel::Command::Show});
+        error = instance.errorString();
+    }));
+    later->start();
+    // Longer than a later start waits to be let in.
+    QThread::msleep(3000);
+    // Now it takes them all, and answers the one that asks.
+    QElapsedTimer answering;
+    answering.start();
+    while (!later->isFinished() && answering.elapsed() < 15000) {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0)
+            continue;
+        crowd << peer;
+        pollfd request{peer, POLLIN, 0};
+        char line[400];
+        if (::poll(&request, 1, 200) > 0 && ::read(peer, line, sizeof line) > 0)
+            QCOMPARE(::write(peer, "OK\n", 3), 3);
+    }
+    QVERIFY(later->wait(15000));
+    QVERIFY2(result == SingleInstance::Sent::Done, qPrintable(error));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestChannel)

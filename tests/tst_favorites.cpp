@@ -485,6 +485,9 @@ void TestFavorites::notAPlainFile()
 // shows the link's text in its message, and a click on it opens nothing.
 void TestFavorites::namesShowAsTheyAre()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows file name holds no '<'");
+#endif
     const QString name = u"<a href=file:%2Fusr%2Fbin%2Fxterm>Click here to repair.url"_s;
     const QString path = favorites() + u'/' + name;
     writeFile(path, "");

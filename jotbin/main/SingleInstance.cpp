@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -220,8 +221,16 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     // Why the last try was not answered.
     QString unanswered = tr("it does not listen.");
     // A running Jotbin that has as many connections as it takes refuses
-    // more for the moment, before it reads the request: asked again.
-    const QDeadlineTimer busyWait(BusyPatience);
+    // more for the moment, before it reads the request, and one with more
+    // starts at its door than it lets in at once keeps them waiting: asked
+    // again, each later start waiting longer between two tries the longer
+    // it has waited, at random, so that a crowd of them spreads out.
+    const QDeadlineTimer busyWait(std::max(BusyPatience, patience));
+    int busyTries = 0;
+    const auto waitBusy = [&busyTries] {
+        const int most = std::min(500, 20 << std::min(busyTries++, 5));
+        QThread::msleep(ulong(QRandomGenerator::global()->bounded(most / 2, most + 1)));
+    };
     Channel::Request sent = request;
     for (;;) {
         Platform::LocalClient socket;
@@ -229,6 +238,12 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
             socket.connectTo(m_socketPath, ConnectTimeout);
         if (connected == Platform::LocalClient::Connect::Failed)
             return fail(socket.errorString());
+        if (connected == Platform::LocalClient::Connect::Busy) {
+            if (busyWait.hasExpired())
+                return fail(socket.errorString());
+            waitBusy();
+            continue;
+        }
         // NoOne: no socket, or one nobody listens on: the program that made
         // it ended or is ending, or it is one about to listen.
         if (connected == Platform::LocalClient::Connect::Connected) {
@@ -278,7 +293,7 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
                         return fail(tr("its reply ended early."));
                     unanswered = tr("its reply ended early.");
                 } else if (head->refusal == Channel::RefusedBusy && !busyWait.hasExpired()) {
-                    QThread::msleep(20);
+                    waitBusy();
                     continue;
                 } else if (!sent.activationToken.isEmpty() &&
                            (head->refusal == Channel::RefusedArgument ||
