@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTimer>
 
 namespace {
@@ -33,6 +34,37 @@ QString PasteFields::text(int number) const
     return m_memoHolder->memoText();
 }
 
+QByteArray PasteFields::utf8Text(int number) const
+{
+    if (number != MemoNumber)
+        return text(number).toUtf8();
+    QByteArray bytes;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QString separators;
+    forEachMemoPiece([&](QStringView piece) {
+        // A line or a paragraph separator of the editor's is a line feed.
+        if (piece.contains(QChar::LineSeparator) || piece.contains(QChar::ParagraphSeparator)) {
+            separators = piece.toString();
+            for (QChar &c : separators) {
+                if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                    c = u'\n';
+            }
+            piece = separators;
+        }
+        const qsizetype used = bytes.size();
+        // Grown by half at least each time, so that a big memo costs few moves.
+        const qsizetype needed = used + utf8.requiredSpace(piece.size());
+        if (needed > bytes.capacity())
+            bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
+        bytes.resize(needed);
+        bytes.truncate(utf8.appendToBuffer(bytes.data() + used, piece) - bytes.constData());
+        return true;
+    });
+    // Whatever the growing left over goes back.
+    bytes.squeeze();
+    return bytes;
+}
+
 PasteFields::Copied PasteFields::copyField(int number,
                                            const std::function<bool(const QString &)> &put) const
 {
@@ -49,6 +81,7 @@ void PasteFields::forEachMemoPiece(const std::function<bool(QStringView)> &take)
 
 void PasteFields::setMemoHolder(MemoHolder *holder)
 {
+    ++m_revision;
     if (!holder)
         holder = &m_keptMemo;
     if (holder == m_memoHolder)
@@ -71,6 +104,7 @@ void PasteFields::setLineText(int number, const QString &text)
     if (!isLineNumber(number) || m_lines[number - 1] == text)
         return;
     m_lines[number - 1] = text;
+    ++m_revision;
     m_recoveryTimer->start();
 }
 
@@ -85,6 +119,7 @@ void PasteFields::typeLine(int number, const QString &text)
 
 void PasteFields::typeMemo(bool edited)
 {
+    ++m_revision;
     if (m_replacing)
         return;
     setEdited(m_edited, edited);
@@ -130,6 +165,7 @@ void PasteFields::replace(const ClipFileContent &content)
         PutStandIns(line);
     QString memo = content.memoText;
     PutStandIns(memo);
+    ++m_revision;
     m_replacing = true;
     m_memoHolder->showMemo(memo);
     m_replacing = false;

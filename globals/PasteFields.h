@@ -55,6 +55,9 @@ public:
     // Field number's text, the memo's lines ended by line feeds; empty for
     // any other number.
     QString text(int number) const;
+    // The same as UTF-8, the memo read a piece at a time: its text is never
+    // copied whole on the way.
+    QByteArray utf8Text(int number) const;
     // Puts field number whole on a clipboard by put, which is false when the
     // clipboard would not take it. An empty field leaves the clipboard as it
     // was.
@@ -75,6 +78,9 @@ public:
     // to the text last shown or saved.
     void typeMemo(bool edited);
     bool isEdited() const { return m_edited || m_memoEdited; }
+    // Changes whenever a field's text may have changed: a text read for
+    // one revision is the field's as long as the revision stays.
+    quint64 revision() const { return m_revision; }
 
     // The clipboard file the fields belong to: the one opened last, or the
     // one the unsaved typing started from.
@@ -168,4 +174,5 @@ private:
     // Unsaved typing goes to the recovery file once the typing pauses.
     QTimer *m_recoveryTimer;
     bool m_recoveryFailureTold = false;
+    quint64 m_revision = 0;
 };

@@ -60,6 +60,8 @@ public:
     QByteArray read(qsizetype max);
     // Queues the bytes; they go as the peer takes them.
     void write(const QByteArray &bytes);
+    // What is queued and has not gone yet.
+    qsizetype bytesToWrite() const;
     // Ends the connection once everything written has gone; what the peer
     // sends from now on is not read.
     void closeWhenWritten();
@@ -69,6 +71,8 @@ public:
 signals:
     // Something arrived; not emitted again until the receiver has returned.
     void readyRead();
+    // The peer took some of what was queued.
+    void bytesWritten();
     // The peer went, the connection was ended, or it failed; emitted once.
     void disconnected();
 

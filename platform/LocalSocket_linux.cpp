@@ -62,7 +62,10 @@ struct LocalConnection::Private
     QSocketNotifier *reader = nullptr;
     QSocketNotifier *writer = nullptr;
     QByteArray in;
+    // What is queued goes from outSent on: taking what went off the front of
+    // a big reply at every send would move all the rest each time.
     QByteArray out;
+    qsizetype outSent = 0;
     bool closing = false;
     bool announcing = false;
 
@@ -226,32 +229,54 @@ void LocalConnection::write(const QByteArray &bytes)
 {
     if (d->fd < 0 || bytes.isEmpty())
         return;
+    if (d->outSent == d->out.size()) {
+        d->out.clear();
+        d->outSent = 0;
+    }
     d->out += bytes;
     d->writeWaiting(this);
 }
 
+qsizetype LocalConnection::bytesToWrite() const
+{
+    return d->out.size() - d->outSent;
+}
+
 void LocalConnection::Private::writeWaiting(LocalConnection *q)
 {
-    while (fd >= 0 && !out.isEmpty()) {
-        const ssize_t sent = ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
+    bool wentOut = false;
+    while (fd >= 0 && outSent < out.size()) {
+        const ssize_t sent = ::send(fd, out.constData() + outSent, size_t(out.size() - outSent),
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            out.remove(0, sent);
+            outSent += sent;
+            wentOut = true;
             continue;
         }
         if (sent < 0 && errno == EINTR)
             continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            writer->setEnabled(true);
-            return;
-        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         finish(q);
         return;
     }
     if (fd < 0)
         return;
-    writer->setEnabled(false);
-    if (closing)
+    if (outSent == out.size()) {
+        out.clear();
+        outSent = 0;
+    } else if (outSent > out.size() / 2) {
+        // What went is let go now and then, never byte by byte.
+        out.remove(0, outSent);
+        outSent = 0;
+    }
+    writer->setEnabled(outSent < out.size());
+    if (outSent == out.size() && closing) {
         finish(q);
+        return;
+    }
+    if (wentOut)
+        emit q->bytesWritten();
 }
 
 void LocalConnection::closeWhenWritten()
@@ -267,6 +292,7 @@ void LocalConnection::closeWhenWritten()
 void LocalConnection::abort()
 {
     d->out.clear();
+    d->outSent = 0;
     d->finish(this);
 }
 

@@ -54,6 +54,7 @@ LocalConnection::LocalConnection(std::unique_ptr<Private> p, QObject *parent)
     d->socket->setParent(this);
     connect(d->socket, &QLocalSocket::readyRead, this, &LocalConnection::readyRead);
     connect(d->socket, &QLocalSocket::disconnected, this, &LocalConnection::disconnected);
+    connect(d->socket, &QLocalSocket::bytesWritten, this, &LocalConnection::bytesWritten);
 }
 
 LocalConnection::~LocalConnection() = default;
@@ -77,6 +78,11 @@ void LocalConnection::write(const QByteArray &bytes)
 {
     d->socket->write(bytes);
     d->socket->flush();
+}
+
+qsizetype LocalConnection::bytesToWrite() const
+{
+    return d->socket->bytesToWrite();
 }
 
 void LocalConnection::closeWhenWritten()

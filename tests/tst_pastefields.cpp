@@ -250,6 +250,8 @@ void TestPasteFields::recoveryTakesTheMemoInPieces()
     const std::optional<RecoveryContent> kept = ReadRecoveryFile(fields.recoveryPath());
     QVERIFY(kept);
     QCOMPARE(kept->memoText, u"\\\r\U0001F600\ny"_s);
+    // And so does what --print sends.
+    QCOMPARE(fields.utf8Text(PasteFields::MemoNumber), u"\\\r\U0001F600\ny"_s.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestPasteFields)

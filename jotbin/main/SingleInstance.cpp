@@ -133,6 +133,16 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
         deadline->stop();
         // One request a connection: what follows it is not read.
         disconnect(socket, &Platform::LocalConnection::readyRead, this, nullptr);
+        // A printed field goes out as the peer takes it, a mebibyte at a
+        // time: a memo of many mebibytes does not hold the window up.
+        const Channel::ParsedRequest parsed =
+            Channel::parseRequest(QByteArrayView(*line).first(end));
+        if (parsed.request && parsed.request->command == Channel::Command::Print && m_fields) {
+            *answered = true;
+            deadline->start(ReplyTimeout);
+            sendText(socket, printedText(parsed.request->field));
+            return;
+        }
         const QPointer<Platform::LocalConnection> guard(socket);
         answer(QByteArrayView(*line).first(end), [guard, answered, reply](const QByteArray &bytes) {
             if (guard && !*answered)
@@ -188,6 +198,63 @@ void SingleInstance::answer(QByteArrayView line,
                        : Channel::refusedReply(Channel::RefusedCommand));
         return;
     }
+}
+
+QByteArray SingleInstance::printedText(int number)
+{
+    // Read once for all the prints of the field until it changes, so that a
+    // crowd of them holds one copy.
+    if (!m_printedRead || m_printedField != number || m_printedRevision != m_fields->revision()) {
+        m_printed = m_fields->utf8Text(number);
+        m_printedField = number;
+        m_printedRevision = m_fields->revision();
+        m_printedRead = true;
+    }
+    return m_printed;
+}
+
+void SingleInstance::sendText(Platform::LocalConnection *socket, const QByteArray &text)
+{
+    if (text.size() > Channel::MaxTextSize) {
+        socket->write(Channel::refusedReply(Channel::RefusedSize));
+        socket->closeWhenWritten();
+        return;
+    }
+    ++m_printing;
+    connect(socket, &QObject::destroyed, this, [this] {
+        // The text goes once no print sends it any more.
+        if (--m_printing == 0) {
+            m_printed.clear();
+            m_printedRead = false;
+        }
+    });
+    socket->write("OK " + QByteArray::number(text.size()) + '\n');
+    struct Sending
+    {
+        qsizetype sent = 0;
+        bool filling = false;
+        bool done = false;
+    };
+    auto sending = std::make_shared<Sending>();
+    const auto fill = [socket, text, sending] {
+        // Not again from inside a write of its own.
+        if (sending->filling || sending->done)
+            return;
+        sending->filling = true;
+        constexpr qsizetype Piece = 1 << 20;
+        while (sending->sent < text.size() && socket->bytesToWrite() < Piece) {
+            const qsizetype size = std::min(Piece, text.size() - sending->sent);
+            socket->write(text.sliced(sending->sent, size));
+            sending->sent += size;
+        }
+        sending->filling = false;
+        if (sending->sent == text.size()) {
+            sending->done = true;
+            socket->closeWhenWritten();
+        }
+    };
+    connect(socket, &Platform::LocalConnection::bytesWritten, socket, fill);
+    fill();
 }
 
 void SingleInstance::stopListening()

@@ -92,6 +92,10 @@ private:
     void answer(QByteArrayView line, const std::function<void(const QByteArray &)> &reply);
     // What the running program's refusal says, in errorString().
     void refused(const Channel::Request &request, const QByteArray &refusal);
+    // Field number's text as UTF-8, read once for every print of it until
+    // the fields change, and let go once no print sends it.
+    QByteArray printedText(int number);
+    void sendText(Platform::LocalConnection *socket, const QByteArray &text);
 
     QString m_folder;
     QString m_socketPath;
@@ -102,5 +106,12 @@ private:
     std::function<bool(const QString &)> m_toClipboard;
     Presenter m_present;
     int m_connections = 0;
+    // The text the prints under way send, with the field and the fields'
+    // revision it was read at.
+    QByteArray m_printed;
+    int m_printedField = 0;
+    bool m_printedRead = false;
+    quint64 m_printedRevision = 0;
+    int m_printing = 0;
     QString m_error;
 };
