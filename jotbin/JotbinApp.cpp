@@ -97,7 +97,7 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
         // with the command line, goes back to the toolkit for the first show.
         Platform::useActivationToken(RequestFor(line).activationToken);
         window->show();
-        return std::nullopt;
+        return endedAtStart();
     }
     // Started to hold the clipboard, which X11 empties when its owner ends:
     // the fields as a start fills them, and the window stays in the tray
@@ -110,7 +110,19 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
         window->show();
         window->showMinimized();
     }
+    if (const std::optional<int> ended = endedAtStart())
+        return ended;
     window->copyField(line.field);
+    return std::nullopt;
+}
+
+std::optional<int> JotbinApp::endedAtStart() const
+{
+    // The start-up's messages and questions run before the program's own
+    // loop does, which would start afresh and forget that it was asked to
+    // end; ended during one of them, the program ends here instead.
+    if (m_ending)
+        return 0;
     return std::nullopt;
 }
 
@@ -123,7 +135,7 @@ void JotbinApp::showSettings()
         connect(m_settingsDialog.get(), &TSetConf1::helpRequested, m_window.get(),
                 &TJotbin1::ShowHelpPage);
     }
-    m_settingsDialog->exec();
+    Dialogs::run(*m_settingsDialog);
 }
 
 void JotbinApp::showAbout()
@@ -138,11 +150,22 @@ void JotbinApp::showAbout()
 
 void JotbinApp::endFromOutside()
 {
+    // Once: a second request while the program ends changes nothing.
+    if (m_ending)
+        return;
+    m_ending = true;
     // Saving a big memo and letting it go take seconds, in which a later
     // start would wait for an answer that never comes.
     m_instance.stopListening();
+    // What shows now is kept, before the dialogs close: their Cancel or No
+    // must not be taken for the user's.
     m_window->EndSession();
+    // A dialog's loop, or a message's, runs inside the program's own (or
+    // instead of it, before it starts), and would keep the program from
+    // ending until someone answered it.
+    Dialogs::endAll();
     // Not quit(), which asks the windows first: the tray turns the main
-    // window's close into a hide.
+    // window's close into a hide. Every loop that runs ends; one that has
+    // not started yet is not started (endedAtStart).
     QCoreApplication::exit(0);
 }

@@ -35,8 +35,10 @@ public:
 private:
     void showSettings();
     void showAbout();
-    // Saved as a logout saves, then ended cleanly.
+    // Saved as a logout saves, then ended cleanly, whatever is open.
     void endFromOutside();
+    // The exit status when the program was asked to end while it started.
+    std::optional<int> endedAtStart() const;
 
     Settings m_settings;
     PasteFields m_fields;
@@ -47,4 +49,5 @@ private:
     std::unique_ptr<TSetConf1> m_settingsDialog;
     std::unique_ptr<TAbout1> m_about;
     bool m_saidNoTray = false;
+    bool m_ending = false;
 };

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -19,6 +20,10 @@ static FileAnswer fileAnswer;
 static MessageSink messageSink;
 static ColorAnswer colorAnswer;
 static QuestionAnswer questionAnswer;
+// The dialogs waiting for an answer, the one in front last; endAll closes
+// them all.
+static QList<QPointer<QDialog>> waiting;
+static bool endedForGood = false;
 
 // Modal to the window it belongs to, not to the whole program: the tray icon
 // (a window of its own) keeps its menu, which brings the dialog forward.
@@ -27,8 +32,38 @@ static void makeModal(QDialog &dialog, QWidget *parent)
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
+int run(QDialog &dialog)
+{
+    if (endedForGood)
+        return QDialog::Rejected;
+    waiting << QPointer<QDialog>(&dialog);
+    const int result = dialog.exec();
+    waiting.removeAll(QPointer<QDialog>(&dialog));
+    // Also removes the entries of dialogs deleted while they waited.
+    waiting.removeAll(QPointer<QDialog>());
+    return result;
+}
+
+void endAll()
+{
+    endedForGood = true;
+    // The one in front first: its loop runs inside those of the others.
+    const QList<QPointer<QDialog>> open = waiting;
+    for (auto dialog = open.crbegin(); dialog != open.crend(); ++dialog) {
+        if (*dialog)
+            (*dialog)->reject();
+    }
+}
+
+bool ended()
+{
+    return endedForGood;
+}
+
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
+    if (endedForGood)
+        return std::nullopt;
     if (fileAnswer)
         return fileAnswer(request);
     Platform::protectToolkitSettings();
@@ -41,25 +76,29 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
     // Saving over a file replaces it without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     makeModal(dialog, parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> askForColor(QWidget *parent, const QColor &current)
 {
+    if (endedForGood)
+        return std::nullopt;
     if (colorAnswer)
         return colorAnswer(current);
     Platform::protectToolkitSettings();
     QColorDialog dialog(current, parent);
     makeModal(dialog, parent);
-    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+    if (run(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
     return dialog.selectedColor();
 }
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
+    if (endedForGood)
+        return;
     if (messageSink) {
         messageSink(icon, title, text);
         return;
@@ -67,7 +106,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     makeModal(box, parent);
-    box.exec();
+    run(box);
 }
 
 void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &title,
@@ -129,6 +168,8 @@ static QPoint noticePlace(QMessageBox *box, QWidget *window)
 
 void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
+    if (endedForGood)
+        return;
     if (messageSink) {
         messageSink(icon, title, text);
         return;
@@ -148,13 +189,15 @@ void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
 
 bool askQuestion(QWidget *parent, const QString &title, const QString &text)
 {
+    if (endedForGood)
+        return false;
     if (questionAnswer)
         return questionAnswer(title, text);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     makeModal(box, parent);
-    return box.exec() == QMessageBox::Yes;
+    return run(box) == QMessageBox::Yes;
 }
 
 QString withHiddenCharactersShown(const QString &text)
@@ -182,6 +225,8 @@ QString withHiddenCharactersShown(const QString &text)
 bool askToOpen(QWidget *parent, const QString &title, const QString &question,
                const QString &address)
 {
+    if (endedForGood)
+        return false;
     const QString shown = withHiddenCharactersShown(address);
     if (questionAnswer)
         return questionAnswer(title, question + QStringLiteral("\n\n") + shown);
@@ -233,7 +278,7 @@ bool askToOpen(QWidget *parent, const QString &title, const QString &question,
     dialog.setFixedWidth(width);
     no->setFocus();
     makeModal(dialog, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return run(dialog) == QDialog::Accepted;
 }
 
 void ReportError(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 
@@ -54,6 +55,19 @@ QString withHiddenCharactersShown(const QString &text);
 // The one reporter of errors that no handler deals with: a message box with
 // the error's text, captioned with the application's title.
 void ReportError(const QString &text);
+
+// Runs a dialog of the program's own (the settings) until it is answered, as
+// the dialogs above are run: its result, or Rejected once the program ends.
+int run(QDialog &dialog);
+
+// For the program's end from outside (a logout), which a dialog's own loop
+// would hold up: every dialog and message open through here is closed as
+// Cancel or No would close it, and none opens after, answering the same at
+// once (no file, no colour, No, a message not shown).
+void endAll();
+// Whether endAll was called: an answer given since is no one's, and the
+// caller does nothing more on it.
+bool ended();
 
 // Tests put their answers here; an empty function restores the real dialogs.
 using FileAnswer = std::function<std::optional<QString>(const FileRequest &)>;

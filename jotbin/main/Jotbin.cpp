@@ -211,6 +211,11 @@ void TJotbin1::showEvent(QShowEvent *event)
         FormShow();
         if (!isMinimized())
             showHiddenToolBar();
+        // Ended from outside while a message of the start-up was up: the
+        // program goes, and the window it was about to put on the screen
+        // stays off it.
+        if (m_closing)
+            setAttribute(Qt::WA_DontShowOnScreen);
     }
 }
 
@@ -386,6 +391,10 @@ void TJotbin1::tellRecoveryFailed(const QString &path, const QString &error)
 
 void TJotbin1::EndSession()
 {
+    // Ended from outside while it closes (a message of Exit's is up): Exit
+    // has kept all there is.
+    if (m_closing)
+        return;
     m_closing = true;
     keepForLogout();
 }

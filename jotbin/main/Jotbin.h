@@ -50,7 +50,8 @@ public:
     // False when the file could not be written; the user has been told why.
     bool SaveClipFile(const QString &fileName);
     // Saves what a logout saves (the options and any unsaved typing) before
-    // the program is ended from outside.
+    // the program is ended from outside; nothing once the window closes for
+    // good.
     void EndSession();
 
     TrayIcon *trayIcon() const { return m_tray; }
