@@ -39,6 +39,10 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         return;
     if (!m_recoveryChecked)
         offerInterruptedSaves();
+    // Ended from outside during the question: the fields, and what keeps
+    // them, are left for the next start.
+    if (Dialogs::ended())
+        return;
     // Taken before the file is read: a change while it is read shows next time.
     const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
     const StartFields start =
@@ -70,6 +74,10 @@ void ClipFileCommands::offerInterruptedSaves(const QString &fileName)
                "What it held before that save is kept in \"%2\".\n\nPut that back? No leaves "
                "the file as it is, and the copy where it is.")
                 .arg(path, backup));
+        // Cut short by the program's end, which is no answer: asked again
+        // at the next start.
+        if (Dialogs::ended())
+            return;
         if (!putBack) {
             EndInPlaceSave(dataDir, save);
             continue;
@@ -141,6 +149,8 @@ bool ClipFileCommands::saveFile(const QString &fileName)
 void ClipFileCommands::loadFile(const QString &fileName)
 {
     offerInterruptedSaves(fileName);
+    if (Dialogs::ended())
+        return;
     // Read whole before anything changes.
     const QByteArray stamp = Platform::fileStamp(fileName);
     if (const std::optional<ClipFileContent> content = readContent(fileName, false))
@@ -150,11 +160,17 @@ void ClipFileCommands::loadFile(const QString &fileName)
 void ClipFileCommands::openFile(const QString &fileName)
 {
     offerInterruptedSaves(fileName);
+    if (Dialogs::ended())
+        return;
     const QByteArray stamp = Platform::fileStamp(fileName);
     const std::optional<ClipFileContent> content = readContent(fileName, true);
     if (!content)
         return;
     if (m_fields.isEdited() && !keepUnsavedTyping())
+        return;
+    // The program was ended from outside while it said where the typing is
+    // kept: the fields stay as they were kept at the end, typing and all.
+    if (Dialogs::ended())
         return;
     m_fields.showFile(fileName, *content, stamp);
     m_fields.rememberRecentFile(fileName);
