@@ -91,8 +91,10 @@ void prepareCommandOutput();
 QByteArray takeActivationToken();
 
 // Runs handler on the event loop once something outside asks the program to
-// end as a logout would (here SIGTERM, SIGHUP and SIGINT, which end the
-// program at once unless caught). The context object owns the watch.
+// end as a logout would: SIGTERM, SIGHUP and SIGINT (which end the program
+// at once unless caught), or Windows' end of the session, which may end the
+// program as soon as the handler returns. Once only: a later request while
+// the program ends changes nothing. The context object owns the watch.
 void onEndRequest(QObject *context, std::function<void()> handler);
 
 } // namespace Platform

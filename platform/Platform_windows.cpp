@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Win32.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -328,11 +330,50 @@ void prepareCommandOutput()
         _setmode(_fileno(stderr), _O_BINARY);
 }
 
-void onEndRequest(QObject *, std::function<void()>)
+namespace {
+
+// Windows tells each top-level window that the session ends (WM_ENDSESSION,
+// once no program refused the logout at WM_QUERYENDSESSION) and may end the
+// program any moment after the answer; an installer that has programs close
+// (ENDSESSION_CLOSEAPP) waits for the program to end by itself. Qt's own
+// answer is a quit, which asks the windows to close first, and the tray
+// turns the main window's close into a hide: the program ends here instead,
+// as on any other end request, whatever dialog is open.
+class SessionEndWatch : public QObject, public QAbstractNativeEventFilter
 {
-    // Windows ends a GUI program through the end of the session, which the
-    // application object reports as a commit-data request; nothing else to
-    // watch.
+public:
+    SessionEndWatch(QObject *context, std::function<void()> handler)
+        : QObject(context), m_handler(std::move(handler))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override
+    {
+        const MSG *msg = static_cast<const MSG *>(message);
+        // wParam false: the logout was called off after all.
+        if (type != "windows_generic_MSG" || msg->message != WM_ENDSESSION || !msg->wParam)
+            return false;
+        // Once, though every window is told.
+        if (!m_told) {
+            m_told = true;
+            m_handler();
+        }
+        // Answered: Qt's quit is not needed.
+        *result = 0;
+        return true;
+    }
+
+private:
+    std::function<void()> m_handler;
+    bool m_told = false;
+};
+
+} // namespace
+
+void onEndRequest(QObject *context, std::function<void()> handler)
+{
+    new SessionEndWatch(context, std::move(handler));
 }
 
 void protectToolkitSettings()

@@ -38,6 +38,11 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <QAbstractEventDispatcher>
+
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -1287,12 +1292,29 @@ void TestMainWindow::trayTripKeepsTypingAtOnce()
 
 void TestMainWindow::endRequestRunsOnce()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("Windows ends a program through the end of the session, as commitDataRequest.");
-#else
     int calls = 0;
     QObject context;
     Platform::onEndRequest(&context, [&] { ++calls; });
+#ifdef Q_OS_WIN
+    // Told to every top-level window, as Windows tells it; a logout called
+    // off after all is no end. Handed to the filters as the window system
+    // hands them its messages: an offscreen window has no handle to send to.
+    const auto endSession = [](bool ending) {
+        MSG message = {};
+        message.message = WM_ENDSESSION;
+        message.wParam = ending;
+        message.lParam = ENDSESSION_LOGOFF;
+        qintptr result = 1;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &message,
+                                                                &result);
+    };
+    endSession(false);
+    QCOMPARE(calls, 0);
+    endSession(true);
+    QCOMPARE(calls, 1);
+    endSession(true);
+    QCOMPARE(calls, 1);
+#else
     ::raise(SIGTERM);
     QTRY_COMPARE(calls, 1);
     ::raise(SIGHUP);
