@@ -455,6 +455,7 @@ end_programs() {
 # Usage: check_copy N [must]
 check_copy() {
     local n=$1 must=${2:-} status=0
+    clipboard >"$work/held" || true
     set_clipboard before
     if [[ -n $must ]]; then press_keys End; fi
     jotbin --copy "$n" 2>"$work/said" || status=$?
@@ -468,7 +469,16 @@ check_copy() {
         [[ -z $must ]] || fail "--copy $n was refused, the clipboard holding '$(clipboard)': $(cat "$work/said")"
         grep -qi 'could not take the clipboard' "$work/said" ||
             fail "--copy $n ended with 1 saying: $(cat "$work/said")"
-        [[ $(clipboard) == before ]] || fail "--copy $n was refused, yet the clipboard changed to '$(clipboard)'"
+        # Never field N: that would be a copy made and said refused. mutter's
+        # bridge between XWayland and Wayland may hand the clipboard back to
+        # the Wayland copy it held before the other program's, a moment
+        # after that program took it: what it held before counts as unchanged.
+        clipboard >"$work/clipboard" || true
+        if ! cmp -s "$work/clipboard" <(printf %s before) &&
+            ! { [[ $compositor == mutter ]] && cmp -s "$work/clipboard" "$work/held" &&
+                ! cmp -s "$work/clipboard" "$work/expect/$n"; }; then
+            fail "--copy $n was refused, yet the clipboard changed to '$(clipboard)'"
+        fi
         copied=no
         ;;
     *) fail "--copy $n ended with $status: $(cat "$work/said")" ;;
