@@ -6,6 +6,7 @@
 // alternating each round. Prints a table of medians with their least and
 // greatest value, and exits non-zero when a goal is missed.
 // Usage: bench_memo ROUNDS FOLDER
+#include "bench/RawWrite.h"
 #include "globals/Settings.h"
 #include "jotbin/main/Jotbin.h"
 #include "widgets/TrayIcon.h"
@@ -32,26 +33,6 @@ QByteArray clipFile(qsizetype memoBytes)
     for (int i = 0; bytes.size() < memoBytes; ++i)
         bytes += "memo line " + QByteArray::number(i) + " with some words in it\r\n";
     return bytes;
-}
-
-double rawWriteMs(const QByteArray &bytes, const QString &path)
-{
-    QFile::remove(path);
-    QElapsedTimer timer;
-    timer.start();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    qsizetype done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
-    return timer.nsecsElapsed() / 1e6;
 }
 
 struct Spread
@@ -125,7 +106,7 @@ int main(int argc, char *argv[])
                     return 1;
                 const QByteArray bytes = kept.readAll();
                 kept.close();
-                raw.push_back(rawWriteMs(bytes, rawPath));
+                raw.push_back(RawWriteMs(bytes, rawPath, 0600));
             } else {
                 open(small);
                 menuSmall.push_back(menuMs());

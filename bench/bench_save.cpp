@@ -3,6 +3,7 @@
 // Saving is timed in the process: from outside, a save would be timed with
 // the key that starts it and the window's drawing.
 // Usage: bench_save ROUNDS FOLDER; prints one line per round: "save_ms raw_ms".
+#include "bench/RawWrite.h"
 #include "globals/Settings.h"
 #include "jotbin/main/Jotbin.h"
 
@@ -25,26 +26,6 @@ QByteArray millionLines()
     for (int i = 0; i < 1000000; ++i)
         bytes += "memo line " + QByteArray::number(i) + " with some words in it\r\n";
     return bytes;
-}
-
-double rawWriteMs(const QByteArray &bytes, const QString &path)
-{
-    QFile::remove(path);
-    QElapsedTimer timer;
-    timer.start();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    qsizetype done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
-    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -88,7 +69,7 @@ int main(int argc, char *argv[])
                     return 1;
                 saveMs = timer.nsecsElapsed() / 1e6;
             } else {
-                plainMs = rawWriteMs(bytes, raw);
+                plainMs = RawWriteMs(bytes, raw);
             }
         }
         std::printf("%.1f %.1f\n", saveMs, plainMs);
