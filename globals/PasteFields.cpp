@@ -40,17 +40,9 @@ QByteArray PasteFields::utf8Text(int number) const
         return text(number).toUtf8();
     QByteArray bytes;
     QStringEncoder utf8(QStringEncoder::Utf8);
-    QString separators;
+    QString scratch;
     forEachMemoPiece([&](QStringView piece) {
-        // A line or a paragraph separator of the editor's is a line feed.
-        if (piece.contains(QChar::LineSeparator) || piece.contains(QChar::ParagraphSeparator)) {
-            separators = piece.toString();
-            for (QChar &c : separators) {
-                if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                    c = u'\n';
-            }
-            piece = separators;
-        }
+        piece = WithLineFeeds(piece, scratch);
         const qsizetype used = bytes.size();
         // Grown by half at least each time, so that a big memo costs few moves.
         const qsizetype needed = used + utf8.requiredSpace(piece.size());

@@ -19,26 +19,34 @@ const QByteArray Trailer = QByteArrayLiteral("end");
 constexpr qsizetype LineCount = 1 + 1 + ClipLineFieldCount + 1 + 1;
 
 // One text on one line: backslash, CR and LF are escaped.
+// Appends the bytes with backslash, CR and LF escaped, so that a text keeps
+// to one line; runs of plain bytes are copied whole.
+void appendEscaped(QByteArray &out, QByteArrayView utf8)
+{
+    const qsizetype used = out.size();
+    out.resize(used + 2 * utf8.size());
+    char *to = out.data() + used;
+    const char *run = utf8.begin();
+    for (const char *c = utf8.begin(); c != utf8.end(); ++c) {
+        const char code = *c == '\\' ? '\\' : *c == '\r' ? 'r' : *c == '\n' ? 'n' : 0;
+        if (!code)
+            continue;
+        std::memcpy(to, run, size_t(c - run));
+        to += c - run;
+        *to++ = '\\';
+        *to++ = code;
+        run = c + 1;
+    }
+    std::memcpy(to, run, size_t(utf8.end() - run));
+    to += utf8.end() - run;
+    out.truncate(to - out.constData());
+}
+
+// One text on one line.
 QByteArray escaped(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(utf8.size() + utf8.size() / 16);
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out += c;
-        }
-    }
+    appendEscaped(out, text.toUtf8());
     return out;
 }
 
@@ -163,53 +171,14 @@ bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
         };
         bytes.reserve(SendSize + 6 * Slice);
         QByteArray encoded(3 * Slice, Qt::Uninitialized);
-        QString separators;
+        QString scratch;
         memoPieces([&](QStringView piece) {
             while (!piece.isEmpty()) {
-                QStringView slice = piece.first(std::min(piece.size(), Slice));
-                piece = piece.sliced(slice.size());
-                // A line or a paragraph separator is a line break, as the memo
-                // shows it.
-                if (slice.contains(QChar::LineSeparator) ||
-                    slice.contains(QChar::ParagraphSeparator)) {
-                    separators = slice.toString();
-                    for (QChar &c : separators) {
-                        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                            c = u'\n';
-                    }
-                    slice = separators;
-                }
-                const char *const from = encoded.constData();
-                const char *const to = utf8.appendToBuffer(encoded.data(), slice);
-                // Escaped: at most twice the bytes.
-                const qsizetype used = bytes.size();
-                bytes.resize(used + 2 * (to - from));
-                char *out = bytes.data() + used;
-                // Runs of plain bytes are copied whole. A backslash or a CR
-                // is rare; a line feed ends every line, found with memchr.
-                const size_t size = size_t(to - from);
-                const bool rare = std::memchr(from, '\\', size) || std::memchr(from, '\r', size);
-                const char *run = from;
-                const auto escapeAt = [&](const char *c, char code) {
-                    std::memcpy(out, run, size_t(c - run));
-                    out += c - run;
-                    *out++ = '\\';
-                    *out++ = code;
-                    run = c + 1;
-                };
-                if (!rare) {
-                    while (const auto *lineFeed =
-                               static_cast<const char *>(std::memchr(run, '\n', size_t(to - run))))
-                        escapeAt(lineFeed, 'n');
-                } else {
-                    for (const char *c = from; c != to; ++c) {
-                        if (*c == '\\' || *c == '\r' || *c == '\n')
-                            escapeAt(c, *c == '\\' ? '\\' : *c == '\r' ? 'r' : 'n');
-                    }
-                }
-                std::memcpy(out, run, size_t(to - run));
-                out += to - run;
-                bytes.truncate(out - bytes.constData());
+                const QStringView slice =
+                    WithLineFeeds(piece.first(std::min(piece.size(), Slice)), scratch);
+                piece = piece.sliced(std::min(piece.size(), Slice));
+                const char *const end = utf8.appendToBuffer(encoded.data(), slice);
+                appendEscaped(bytes, QByteArrayView(encoded.constData(), end));
                 if (bytes.size() >= SendSize)
                     send();
             }
