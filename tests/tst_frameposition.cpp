@@ -133,9 +133,17 @@ void TestFramePosition::noticeStandsBesideTheWindow()
     QMessageBox *notice = window.findChild<QMessageBox *>();
     QVERIFY(notice);
     QVERIFY(QTest::qWaitForWindowExposed(notice));
-    QTRY_VERIFY(notice->frameGeometry() != notice->geometry());
     QTest::qWait(200);
-    const QRect shown = notice->frameGeometry();
+    // The window manager has placed the notice by the time it maps it. Its
+    // frame is the one the window wears: Qt may have measured the notice's
+    // own before the window manager framed it, and keeps that until the
+    // notice next moves.
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    const QRect shown = notice->geometry().adjusted(frame.left() - inside.left(),
+                                                    frame.top() - inside.top(),
+                                                    frame.right() - inside.right(),
+                                                    frame.bottom() - inside.bottom());
     QVERIFY2(!shown.intersects(window.frameGeometry()) && area.contains(shown),
              qPrintable(u"the notice at %1,%2 %3×%4, the window at %5,%6 %7×%8"_s.arg(shown.x())
                             .arg(shown.y())
