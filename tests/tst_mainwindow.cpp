@@ -359,7 +359,8 @@ void TestMainWindow::fieldsRefuseTextPastTheirLimits()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     m_window->Paste1Click();
     // The field's own context menu.
-    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              edit(2)->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit(2), &context);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);

@@ -1,5 +1,7 @@
 #include "widgets/MemoEdit.h"
 
+#include "widgets/OfferedText.h"
+
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -194,7 +196,12 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         return;
     bool taken = true;
     {
-        QString text = source->text();
+        OfferedText offered = readOfferedText(source);
+        if (offered.unread) {
+            refuse(Refusal::Unread);
+            return;
+        }
+        QString &text = offered.text;
         if (text.isEmpty())
             return;
         if (m_rule)
@@ -215,8 +222,16 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
 
 void MemoEdit::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    const QString text = data ? data->text() : QString();
+    const OfferedText offered = readOfferedText(event->mimeData());
+    const QString &text = offered.text;
+    if (offered.unread && !isReadOnly()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        refuse(Refusal::Unread);
+        return;
+    }
     if (isReadOnly() || text.isEmpty()) {
         QPlainTextEdit::dropEvent(event);
         return;

@@ -60,7 +60,8 @@ public:
     // set. A paste, a drop or typing that would pass either is not taken
     // at all, and told of.
     void setMostCharacters(qsizetype most, qsizetype mostInLine);
-    enum class Refusal { Length, LineLength };
+    // Unread: the program that offered the text did not hand it over.
+    enum class Refusal { Length, LineLength, Unread };
     // What any text that comes in is made into first: characters the memo
     // must not hold put as others, in the same number.
     using TextRule = std::function<void(QString &)>;

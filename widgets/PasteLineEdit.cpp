@@ -1,5 +1,7 @@
 #include "widgets/PasteLineEdit.h"
 
+#include "widgets/OfferedText.h"
+
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -90,7 +92,12 @@ void PasteLineEdit::pasteFrom(QClipboard::Mode mode, bool overSelection)
         // Asked for once, into a text of our own: each question goes to the
         // program that offers the text, which may have changed or ended
         // meanwhile.
-        const QString text = QGuiApplication::clipboard()->text(mode);
+        const OfferedText offered = readOfferedText(QGuiApplication::clipboard()->mimeData(mode));
+        if (offered.unread) {
+            QMetaObject::invokeMethod(this, &PasteLineEdit::textUnread, Qt::QueuedConnection);
+            return;
+        }
+        const QString &text = offered.text;
         if (text.isEmpty() && !(overSelection && hasSelectedText()))
             return;
         taken = takes(text, overSelection);
@@ -169,12 +176,19 @@ void PasteLineEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void PasteLineEdit::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    const QString dropped = data ? data->text() : QString();
+    const OfferedText offered = readOfferedText(event->mimeData());
+    const QString &dropped = offered.text;
     const auto refuse = [event] {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     };
+    if (offered.unread && !isReadOnly()) {
+        QDragLeaveEvent leave;
+        QLineEdit::dragLeaveEvent(&leave);
+        refuse();
+        QMetaObject::invokeMethod(this, &PasteLineEdit::textUnread, Qt::QueuedConnection);
+        return;
+    }
     const QString before = text();
     if (dropped.isEmpty() || isReadOnly() || event->source() == this) {
         // A move within the field keeps its length; the validator sees it.

@@ -46,6 +46,9 @@ signals:
     // A change (a paste, a drop, typing) was not taken for its length; sent
     // once the change is over.
     void textRefused();
+    // A paste or a drop brought no text: the program that offered it did
+    // not hand it over. Sent once the paste or the drop is over.
+    void textUnread();
 
 private:
     // Whether text put in place of the selection (or beside it) keeps the

@@ -22,15 +22,25 @@ FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &line
             tellTextRefused(
                 tr("a single-line field holds at most %1 characters").arg(MaxLineFieldLength));
         });
+        connect(field, &PasteLineEdit::textUnread, this,
+                [this] { tellTextRefused(textNotHandedOver()); });
     }
     memo->setMostCharacters(MaxMemoLength, MaxClipLineLength);
     memo->setTextRule(PutStandIns);
     connect(memo, &MemoEdit::textRefused, this, [this](MemoEdit::Refusal why) {
-        tellTextRefused(
-            why == MemoEdit::Refusal::Length
-                ? tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength)
-                : tr("a line of the multi-line field holds at most %1 characters")
-                      .arg(MaxClipLineLength));
+        switch (why) {
+        case MemoEdit::Refusal::Length:
+            tellTextRefused(
+                tr("the multi-line field holds at most %1 characters").arg(MaxMemoLength));
+            break;
+        case MemoEdit::Refusal::LineLength:
+            tellTextRefused(tr("a line of the multi-line field holds at most %1 characters")
+                                .arg(MaxClipLineLength));
+            break;
+        case MemoEdit::Refusal::Unread:
+            tellTextRefused(textNotHandedOver());
+            break;
+        }
     });
 
     // The model hears of every change of a single-line field, and of typing
@@ -85,8 +95,13 @@ void FieldsBinding::showLineTexts()
         m_lines.at(n - 1)->setText(m_fields.text(n));
 }
 
-void FieldsBinding::tellTextRefused(const QString &limit)
+QString FieldsBinding::textNotHandedOver()
+{
+    return tr("the program that offers it did not hand it over");
+}
+
+void FieldsBinding::tellTextRefused(const QString &why)
 {
     Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("The text was not taken: %1.").arg(limit));
+                         tr("The text was not taken: %1.").arg(why));
 }

@@ -30,7 +30,8 @@ private:
     void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override;
     void showMemo(const QString &text) override;
     void showLineTexts();
-    void tellTextRefused(const QString &limit);
+    static QString textNotHandedOver();
+    void tellTextRefused(const QString &why);
 
     PasteFields &m_fields;
     QList<QLineEdit *> m_lines;

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Pastes from owners of the clipboard that a program cannot rely on, with
 # Ctrl+V as a person presses it, into the memo and into a single-line field:
-# an owner that answers one request and leaves (xclip -l 1), ten times each,
-# and ten million characters while both cores are busy, three times each.
-# Jotbin lives on, and the field holds the text, or is unchanged and a
-# message says why.
-# Usage: pastes.sh PROGRAM_FOLDER SHOTS_FOLDER
+# an owner that answers one request and leaves (xclip -l 1), one slow to
+# answer, one too slow, one that changes its offer as it hands the text out,
+# ten times each, and ten million characters while both cores are busy,
+# three times each. Jotbin lives on, and the field holds the text, or is
+# unchanged and a message says why.
+# Usage: pastes.sh PROGRAM_FOLDER SHOTS_FOLDER CLIPBOARD_OWNER
 set -euo pipefail
 programs=$1
 shots=$2
+clipowner=$3
 mkdir -p "$shots"
 name=pastes
 # shellcheck source=../e2e/lib.sh
@@ -66,6 +68,57 @@ for field in 1 5; do
     done
 done
 import -window root "$shots/pastes-once.png"
+
+# Owners that answer late, too late (Qt waits five seconds), or change what
+# they offer as they hand the text out.
+close_message() {
+    xdotool windowactivate --sync "$(visible "^Jotbin$")" key Return
+    wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
+    xdotool windowactivate --sync "$window"
+}
+for field in 1 5; do
+    # Clicked once: a click soon after another is a double click, which
+    # selects the word the next paste would replace.
+    sleep 0.5
+    click_field "$field"
+    for round in $(seq 10); do
+        for kind in slow late changing; do
+            before=$(size "$field")
+            case $kind in
+            slow) offer=(slow 1000 "slow $round") ;;
+            late) offer=(slow 8000 "late $round") ;;
+            changing) offer=(changing "first $round" "second $round") ;;
+            esac
+            "$clipowner" "${offer[@]}" >"$work/owner.out" 2>&1 &
+            owner=$!
+            wait_for 'grep -q ready "$work/owner.out"' || fail "the $kind owner did not start"
+            xdotool key ctrl+End ctrl+v
+            case $kind in
+            late)
+                wait_for '[[ -n $(visible "^Jotbin$") ]]' 150 ||
+                    fail "no message told of a paste into field $field that never came (round $round)"
+                # Its answer would come during the next paste, and Qt take
+                # it for that one's.
+                kill "$owner"
+                alive "a paste into field $field from an owner too slow to answer, round $round"
+                close_message
+                [[ $(size "$field") == "$before" ]] ||
+                    fail "a paste that never came changed field $field (round $round)"
+                ;;
+            *)
+                text="$kind $round"
+                [[ $kind == changing ]] && text="first $round"
+                wait_for '[[ $(size "$field") == $((before + ${#text})) ]]' 100 ||
+                    fail "field $field went from $before to $(size "$field") bytes, pasting '$text' from the $kind owner (round $round)"
+                alive "a paste into field $field from the $kind owner, round $round"
+                [[ -z $(visible "^Jotbin$") ]] || fail "a message came up for a paste that was taken"
+                ;;
+            esac
+            kill "$owner" 2>/dev/null || true
+            wait "$owner" 2>/dev/null || true
+        done
+    done
+done
 
 # Ten million characters, more than either field takes, with both cores busy:
 # refused with a message, the field as it was.
