@@ -27,7 +27,7 @@ int printField(int argc, char *argv[], int field)
 {
     QByteArray text;
     SingleInstance running;
-    switch (running.send({Channel::Command::Print, field}, &text)) {
+    switch (running.send({Channel::Command::Print, field, {}}, &text)) {
     case SingleInstance::Sent::Done:
         break;
     case SingleInstance::Sent::NotRunning: {
@@ -60,7 +60,7 @@ int askKeeper(int field, QString error)
 {
     for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
         SingleInstance running;
-        const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field});
+        const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field, {}});
         if (sent == SingleInstance::Sent::Done)
             return 0;
         if (sent != SingleInstance::Sent::NotRunning) {
@@ -128,9 +128,9 @@ Channel::Request RequestFor(const CommandLine &line)
     case CommandLine::Action::Toggle:
         return {Channel::Command::Toggle, 0, activationToken()};
     case CommandLine::Action::Copy:
-        return {Channel::Command::Copy, line.field};
+        return {Channel::Command::Copy, line.field, {}};
     case CommandLine::Action::Print:
-        return {Channel::Command::Print, line.field};
+        return {Channel::Command::Print, line.field, {}};
     default:
         return {Channel::Command::Show, 0, activationToken()};
     }

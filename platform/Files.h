@@ -92,6 +92,9 @@ bool copyMode(QFileDevice &file, const QString &from, QString *error);
 // is replaced itself, never followed).
 bool replaceFile(const QString &from, const QString &to, QString *error);
 bool syncFile(QFileDevice &file, QString *error);
+// Has the system begin to write what the file holds so far to the disk,
+// while more is made ready: a sync at the end then waits for less.
+void startWriteBack(QIODevice &device);
 bool syncFolder(const QString &folder, QString *error);
 
 enum class FileRead {

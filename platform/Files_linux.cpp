@@ -119,6 +119,15 @@ bool syncFile(QFileDevice &file, QString *error)
     return false;
 }
 
+void startWriteBack(QIODevice &device)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (!file || file->handle() < 0 || !file->flush())
+        return;
+    // A hint: the sync at the end waits for whatever did not go yet.
+    ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool syncFolder(const QString &folder, QString *error)
 {
     const Descriptor dir{

@@ -90,6 +90,12 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return false;
 }
 
+void startWriteBack(QIODevice &)
+{
+    // Windows writes back on its own schedule; FlushFileBuffers at the end
+    // waits for it.
+}
+
 bool syncFile(QFileDevice &file, QString *error)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));

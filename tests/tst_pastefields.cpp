@@ -252,6 +252,24 @@ void TestPasteFields::recoveryTakesTheMemoInPieces()
     QCOMPARE(kept->memoText, u"\\\r\U0001F600\ny"_s);
     // And so does what --print sends.
     QCOMPARE(fields.utf8Text(PasteFields::MemoNumber), u"\\\r\U0001F600\ny"_s.toUtf8());
+
+    // Plain ASCII goes out in runs: whatever needs more than a copy, at
+    // every place in a run and between runs of every length.
+    QString longer, typed;
+    for (int at = 0; at < 18; ++at) {
+        for (const QString &odd : {u"\\"_s, u"\r"_s, u"\n"_s, u"\u2028"_s, u"\u00e9"_s,
+                                   u"\U0001F600"_s, u"\u007f\u0080"_s}) {
+            longer += QString(at, u'a') + odd + QString(17 - at, u'b');
+            typed += QString(at, u'a') + (odd == u"\u2028"_s ? u"\n"_s : odd) +
+                     QString(17 - at, u'b');
+        }
+    }
+    memo.text = longer;
+    fields.typeMemo(true);
+    QVERIFY2(fields.saveRecovery(&error), qPrintable(error));
+    const std::optional<RecoveryContent> longerKept = ReadRecoveryFile(fields.recoveryPath());
+    QVERIFY(longerKept);
+    QCOMPARE(longerKept->memoText, typed);
 }
 
 QTEST_GUILESS_MAIN(TestPasteFields)
