@@ -62,18 +62,6 @@ qsizetype LongestLine(QStringView text)
 
 } // namespace
 
-QStringView WithLineFeeds(QStringView piece, QString &scratch)
-{
-    if (!piece.contains(QChar::LineSeparator) && !piece.contains(QChar::ParagraphSeparator))
-        return piece;
-    scratch = piece.toString();
-    for (QChar &c : scratch) {
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u'\n';
-    }
-    return scratch;
-}
-
 bool PutStandIns(QString &text)
 {
     // Looked for first: a memo of many mebibytes is not copied for nothing.

@@ -71,11 +71,6 @@ bool WriteClipFile(const QString &path, const ClipFileContent &content,
 // taken for part of the line end.
 QString DecodeMemoLines(QByteArrayView bytes);
 
-// A piece of the memo as its editor hands it out, with each line or
-// paragraph separator (how the editor joins lines) as a line feed; copied
-// into scratch only when it holds one.
-QStringView WithLineFeeds(QStringView piece, QString &scratch);
-
 // The memo's text as file lines, UTF-8, each line as the user sees it ended
 // by CR LF (a line feed, a line or a paragraph separator ends a line), from
 // pieces of the text in turn, sent to a file a mebibyte at a time: a big memo

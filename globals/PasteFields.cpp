@@ -1,5 +1,6 @@
 #include "globals/PasteFields.h"
 
+#include "globals/MemoUtf8.h"
 #include "globals/RecentFiles.h"
 #include "globals/RecoveryFile.h"
 #include "globals/StartFields.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QTimer>
 
 namespace {
@@ -39,21 +39,19 @@ QByteArray PasteFields::utf8Text(int number) const
     if (number != MemoNumber)
         return text(number).toUtf8();
     QByteArray bytes;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QString scratch;
+    MemoUtf8 utf8(MemoUtf8::Form::Plain);
     forEachMemoPiece([&](QStringView piece) {
-        piece = WithLineFeeds(piece, scratch);
-        const qsizetype used = bytes.size();
         // Grown by half at least each time, so that a big memo costs few moves.
-        const qsizetype needed = used + utf8.requiredSpace(piece.size());
+        const qsizetype needed = bytes.size() + MemoUtf8::mostBytes(piece.size());
         if (needed > bytes.capacity())
             bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
-        bytes.resize(needed);
-        bytes.truncate(utf8.appendToBuffer(bytes.data() + used, piece) - bytes.constData());
+        utf8.append(bytes, piece);
         return true;
     });
-    // Whatever the growing left over goes back.
-    bytes.squeeze();
+    utf8.finish(bytes);
+    // What the growing left over goes back, when it is much.
+    if (bytes.capacity() - bytes.size() > bytes.size() / 4)
+        bytes.squeeze();
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "globals/RecoveryFile.h"
 
+#include "globals/MemoUtf8.h"
 #include "globals/SettingsText.h"
 #include "platform/Files.h"
 
@@ -7,13 +8,8 @@
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -45,103 +41,6 @@ void appendEscaped(QByteArray &out, QByteArrayView utf8)
     to += utf8.end() - run;
     out.truncate(to - out.constData());
 }
-
-// The memo's text as UTF-8 on one line, a piece at a time: as appendEscaped
-// does, with the editor's line and paragraph separators as escaped LFs.
-// ASCII, most of any memo, is copied as it is, eight characters at a time
-// where it can; a surrogate pair split between two pieces is kept whole.
-class MemoEscaper
-{
-public:
-    void append(QByteArray &out, QStringView text)
-    {
-        const qsizetype used = out.size();
-        // Two bytes for an escaped character, at most three of UTF-8 for one
-        // of UTF-16, and a pair held back from the piece before.
-        out.resize(used + 3 * text.size() + 4);
-        char *to = out.data() + used;
-        const char16_t *c = text.utf16();
-        const char16_t *const end = c + text.size();
-        if (m_held) {
-            const char16_t pair[] = {m_held, c != end ? *c : u'\0'};
-            const bool whole = c != end && QChar::isLowSurrogate(*c);
-            to = m_utf8.appendToBuffer(to, QStringView(pair, whole ? 2 : 1));
-            m_held = 0;
-            if (whole)
-                ++c;
-        }
-        while (c != end) {
-            c = copyPlainAscii(c, end, to);
-            if (c == end)
-                break;
-            const char16_t u = *c;
-            if (u < 0x80 || u == QChar::LineSeparator || u == QChar::ParagraphSeparator) {
-                const char code = u == u'\\'               ? '\\'
-                                  : u == u'\r'             ? 'r'
-                                  : u < 0x80 && u != u'\n' ? 0
-                                                           : 'n';
-                if (code) {
-                    *to++ = '\\';
-                    *to++ = code;
-                } else {
-                    *to++ = char(u);
-                }
-                ++c;
-                continue;
-            }
-            const char16_t *const run = c;
-            while (c != end && *c >= 0x80 && *c != QChar::LineSeparator &&
-                   *c != QChar::ParagraphSeparator)
-                ++c;
-            const bool split = c == end && QChar::isHighSurrogate(c[-1]);
-            to = m_utf8.appendToBuffer(to, QStringView(run, c - (split ? 1 : 0)));
-            if (split)
-                m_held = c[-1];
-        }
-        out.truncate(to - out.constData());
-    }
-
-    // What is held back at the memo's end.
-    void finish(QByteArray &out)
-    {
-        if (m_held)
-            out += m_utf8(QStringView(&m_held, 1));
-        m_held = 0;
-    }
-
-private:
-    // Copies the run of ASCII that needs no escape from c on, eight at a
-    // time where it can; where the run ends.
-    static const char16_t *copyPlainAscii(const char16_t *c, const char16_t *end, char *&to)
-    {
-#ifdef __SSE2__
-        const __m128i high = _mm_set1_epi16(short(0xFF80));
-        const __m128i backslash = _mm_set1_epi16('\\');
-        const __m128i cr = _mm_set1_epi16('\r');
-        const __m128i lf = _mm_set1_epi16('\n');
-        while (end - c >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(units, backslash), _mm_cmpeq_epi16(units, cr)),
-                _mm_or_si128(
-                    _mm_cmpeq_epi16(units, lf),
-                    _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128()),
-                                  _mm_set1_epi16(-1))));
-            if (_mm_movemask_epi8(special))
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(units, units));
-            to += 8;
-            c += 8;
-        }
-#endif
-        for (; c != end && *c < 0x80 && *c != u'\\' && *c != u'\r' && *c != u'\n'; ++c)
-            *to++ = char(*c);
-        return c;
-    }
-
-    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-    char16_t m_held = 0;
-};
 
 // One text on one line.
 QByteArray escaped(const QString &text)
@@ -271,8 +170,8 @@ bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
                 Platform::startWriteBack(file);
             bytes.truncate(0);
         };
-        bytes.reserve(SendSize + 3 * Slice + 4);
-        MemoEscaper memo;
+        bytes.reserve(SendSize + MemoUtf8::mostBytes(Slice));
+        MemoUtf8 memo(MemoUtf8::Form::Escaped);
         memoPieces([&](QStringView piece) {
             while (!piece.isEmpty()) {
                 memo.append(bytes, piece.first(std::min(piece.size(), Slice)));

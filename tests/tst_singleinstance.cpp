@@ -266,15 +266,21 @@ void TestSingleInstance::otherUserIsRefused()
 
     // Root gets past the folder's permissions; the first program still
     // answers no one but its own user.
+    // The refusal comes as the connection does, before any request is read.
     QLocalSocket socket;
     socket.connectToServer(lockFolder() + u"/jotbin.socket"_s);
     QVERIFY(socket.waitForConnected(5000));
-    socket.write(Channel::requestBytes({Channel::Command::Show}));
     QByteArray reply;
     while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
         reply += socket.readAll();
     reply += socket.readAll();
     QCOMPARE(reply, QByteArray("ERR user\n"));
+    // A request sent at once is not acted on either.
+    QLocalSocket asking;
+    asking.connectToServer(lockFolder() + u"/jotbin.socket"_s);
+    QVERIFY(asking.waitForConnected(5000));
+    asking.write(Channel::requestBytes({Channel::Command::Show}));
+    asking.waitForBytesWritten(1000);
     QVERIFY(!first->waitForReadyRead(500));
 
     // Its own user is answered.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The messages between a later start of the program and the running one, as
 // docs/channel.md describes them: one request line, one reply, then the
@@ -19,6 +20,12 @@ enum class Command { Show, Toggle, Copy, Print };
 
 struct Request
 {
+    Request() = default;
+    Request(Command command, int field = 0, QByteArray activationToken = {})
+        : command(command), field(field), activationToken(std::move(activationToken))
+    {
+    }
+
     Command command = Command::Show;
     // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
