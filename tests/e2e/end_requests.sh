@@ -2,7 +2,8 @@
 # An end request (SIGTERM, as a logout or systemctl sends it; SIGHUP, SIGINT)
 # ends Jotbin within two seconds whatever is open: a message or a question of the
 # start-up, before the window shows; the settings dialog, the Open dialog,
-# the address question of a favourite, a message shown during an Open; and
+# the address question of a favourite, its context menu, a drag of text, a
+# message shown during an Open; and
 # at moments just after the window appears. The typing and the options are
 # kept, the start-up's window never shows, and a second SIGTERM sent while
 # Jotbin ends changes nothing.
@@ -164,7 +165,42 @@ wait_for_box "the address question"
 import -window root "$shots/end_requests-address-question.png"
 end_now "the address question"
 field_kept "the address question" "typed before the address question"
+
+# The context menu of a favourite, opened with the Menu key: a loop of its
+# own, not a dialog's.
+start_and_type "typed before the favourite's menu"
+xdotool key alt+e
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Up Return
+sleep 0.3
+xdotool key Tab
+sleep 0.2
+xdotool key Down Menu
+sleep 0.5
+import -window root "$shots/end_requests-favorite-menu.png"
+end_now "the favourite's context menu"
+field_kept "the favourite's context menu" "typed before the favourite's menu"
 rm -r "$HOME/Favorites"
+
+# A drag of the memo's text, held over field 2: Qt's drag runs a loop of its
+# own until the button comes up.
+start_and_type "typed before a drag"
+read -r left top _ _ < <(window_box "$window")
+xdotool mousemove $((left + 200)) $((top + 197)) click 1
+xdotool type --delay 10 "dragged"
+xdotool key ctrl+a
+xdotool mousemove $((left + 110)) $((top + 197)) mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((left + 110 + 20 * step)) $((top + 197 - 16 * step))
+    sleep 0.05
+done
+sleep 0.3
+import -window root "$shots/end_requests-drag.png"
+end_now "a drag from the memo"
+xdotool mouseup 1
+field_kept "a drag from the memo" "typed before a drag"
 
 # A question of the start-up, with typing kept from before: a save in place
 # was cut short. The answer was not given, so the note stays for the next
@@ -182,7 +218,7 @@ end_now "the start-up question"
 cmp -s "$app/In-place saves.jotbin" "$work/notes.before" ||
     fail "the unanswered start-up question dropped the note of the save cut short"
 [[ -e $backup ]] || fail "the unanswered start-up question dropped the copy of the file"
-field_kept "the start-up question" "typed before the address question"
+field_kept "the start-up question" "typed before a drag"
 rm "$app/In-place saves.jotbin" "$backup"
 
 # Just after the window appears, with the typing kept from before; the
@@ -197,6 +233,6 @@ for round in 0:TERM 0.1:HUP 0.5:INT 2:TERM; do
     end_now "$delay s after the window appeared" "${round#*:}"
     [[ $(grep -c $'\r$' "$app/Options.ini") -eq 9 ]] ||
         fail "$delay s after the window appeared: Options.ini was not saved"
-    field_kept "$delay s after the window appeared" "typed before the address question"
+    field_kept "$delay s after the window appeared" "typed before a drag"
 done
 echo "PASS: end requests"
