@@ -55,6 +55,20 @@ QByteArray PasteFields::utf8Text(int number) const
     return bytes;
 }
 
+qsizetype PasteFields::appendMemoUtf8(QByteArray &bytes, MemoUtf8 &utf8, qsizetype from,
+                                      qsizetype most) const
+{
+    const qsizetype next = m_memoHolder->memoPiecesFrom(from, most, [&](QStringView piece) {
+        const qsizetype needed = bytes.size() + MemoUtf8::mostBytes(piece.size());
+        if (needed > bytes.capacity())
+            bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
+        utf8.append(bytes, piece);
+    });
+    if (next < 0)
+        utf8.finish(bytes);
+    return next;
+}
+
 PasteFields::Copied PasteFields::copyField(int number,
                                            const std::function<bool(const QString &)> &put) const
 {

@@ -15,6 +15,8 @@ struct StartFields;
 // Where the memo's text lives while a window shows it: the window's editor.
 // The fields ask it rather than keep a second copy of a memo that may run to
 // 64 Mi characters.
+class MemoUtf8;
+
 class MemoHolder
 {
 public:
@@ -23,6 +25,20 @@ public:
     // The same a piece at a time, the text never copied whole, until take
     // wants no more (returns false).
     virtual void forEachMemoPiece(const std::function<bool(QStringView)> &take) const = 0;
+    // The pieces from the one numbered from on, as forEachMemoPiece gives
+    // them, until about most characters went: the number to go on from, or
+    // -1 once the end went. A holder that cannot stop gives them all at once.
+    virtual qsizetype memoPiecesFrom(qsizetype from, qsizetype most,
+                                     const std::function<void(QStringView)> &take) const
+    {
+        Q_UNUSED(most)
+        if (from == 0)
+            forEachMemoPiece([&take](QStringView piece) {
+                take(piece);
+                return true;
+            });
+        return -1;
+    }
     // The memo becomes text (lines each followed by a line break): no edit.
     virtual void showMemo(const QString &text) = 0;
 
@@ -58,6 +74,12 @@ public:
     // The same as UTF-8, the memo read a piece at a time: its text is never
     // copied whole on the way.
     QByteArray utf8Text(int number) const;
+    // The memo's UTF-8 of utf8Text a part at a time, appended to bytes with
+    // the encoder given, from the piece numbered from on (0 at the start),
+    // about most characters' worth: the piece to go on from, or -1 once the
+    // memo is read. A change of the fields (revision()) means starting anew.
+    qsizetype appendMemoUtf8(QByteArray &bytes, MemoUtf8 &utf8, qsizetype from,
+                             qsizetype most) const;
     // Puts field number whole on a clipboard by put, which is false when the
     // clipboard would not take it. An empty field leaves the clipboard as it
     // was.

@@ -2,6 +2,7 @@
 // start-up sequence and the way to and from the tray.
 #include "globals/Globals.h"
 #include "globals/InterruptedSaves.h"
+#include "globals/MemoUtf8.h"
 #include "globals/RecoveryFile.h"
 #include "globals/StartFields.h"
 #include "jotbin/main/Jotbin.h"
@@ -553,11 +554,30 @@ void TestMainWindow::longMemoComesInSteps()
     QCOMPARE(memo()->toPlainText(), QString());
     QVERIFY(!memo()->isReadOnly());
 
-    // Left alone, the lines arrive by themselves.
+    // Read a part at a time, as the prints of a running Jotbin read it, the
+    // memo comes out as a whole reading gives it, while its lines arrive and
+    // after, whatever the size of a part.
+    const auto readInParts = [this](qsizetype most, int *parts) {
+        QByteArray bytes;
+        MemoUtf8 utf8(MemoUtf8::Form::Plain);
+        qsizetype from = 0;
+        *parts = 1;
+        while ((from = m_window->fields().appendMemoUtf8(bytes, utf8, from, most)) >= 0)
+            ++*parts;
+        return bytes;
+    };
+    int parts = 0;
     m_window->LoadClipFile(path);
+    QVERIFY(m_window->memoLoading());
+    QCOMPARE(readInParts(100, &parts), whole.toUtf8());
+    // Left alone, the lines arrive by themselves.
     QTRY_VERIFY(!m_window->memoLoading());
     QVERIFY(!memo()->document()->isModified());
     QCOMPARE(m_window->fields().text(5), whole);
+    for (const qsizetype most : {qsizetype(1), qsizetype(1000), qsizetype(1) << 22}) {
+        QCOMPARE(readInParts(most, &parts), m_window->fields().utf8Text(5));
+        QVERIFY(parts >= (most == 1 ? 1000 : 1));
+    }
     QVERIFY(m_window->SaveClipFile(saved));
     QCOMPARE(readFile(saved), bytes);
 

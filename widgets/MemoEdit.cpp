@@ -113,6 +113,28 @@ void MemoEdit::forEachPiece(const std::function<bool(QStringView)> &take) const
     }
 }
 
+qsizetype MemoEdit::piecesFrom(qsizetype from, qsizetype most,
+                               const std::function<void(QStringView)> &take) const
+{
+    if (loading()) {
+        if (from == 0)
+            take(m_text);
+        return -1;
+    }
+    qsizetype given = 0;
+    for (QTextBlock block = document()->findBlockByNumber(int(from)); block.isValid();
+         block = block.next()) {
+        if (given >= most)
+            return block.blockNumber();
+        if (block.blockNumber() > 0)
+            take(u"\n");
+        const QString text = block.text();
+        take(text);
+        given += text.size() + 1;
+    }
+    return -1;
+}
+
 QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
     // The text as selected: a document fragment would turn no-break spaces

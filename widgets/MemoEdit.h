@@ -43,6 +43,11 @@ public:
     // line feeds or line separators, until take returns false: the text of a
     // big memo is never copied whole.
     void forEachPiece(const std::function<bool(QStringView)> &take) const;
+    // The same from the block numbered from on, until about most characters
+    // went: the block to go on from, or -1 once the end went. While the
+    // lines still arrive, all at once.
+    qsizetype piecesFrom(qsizetype from, qsizetype most,
+                         const std::function<void(QStringView)> &take) const;
     // Text of the document or a selection with its line and paragraph
     // separators as line feeds.
     static QString plainText(QString text);

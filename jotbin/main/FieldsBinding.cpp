@@ -84,6 +84,12 @@ void FieldsBinding::forEachMemoPiece(const std::function<bool(QStringView)> &tak
     m_memo->forEachPiece(take);
 }
 
+qsizetype FieldsBinding::memoPiecesFrom(qsizetype from, qsizetype most,
+                                        const std::function<void(QStringView)> &take) const
+{
+    return m_memo->piecesFrom(from, most, take);
+}
+
 void FieldsBinding::showMemo(const QString &text)
 {
     m_memo->setLines(text);

@@ -28,6 +28,8 @@ public:
 private:
     QString memoText() const override;
     void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override;
+    qsizetype memoPiecesFrom(qsizetype from, qsizetype most,
+                             const std::function<void(QStringView)> &take) const override;
     void showMemo(const QString &text) override;
     void showLineTexts();
     static QString textNotHandedOver();

@@ -140,7 +140,11 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
         if (parsed.request && parsed.request->command == Channel::Command::Print && m_fields) {
             *answered = true;
             deadline->start(ReplyTimeout);
-            sendText(socket, printedText(parsed.request->field));
+            const int number = parsed.request->field;
+            if (number == PasteFields::MemoNumber && !printedIsCurrent(number))
+                printMemo(socket);
+            else
+                sendText(socket, printedText(number));
             return;
         }
         const QPointer<Platform::LocalConnection> guard(socket);
@@ -200,11 +204,69 @@ void SingleInstance::answer(QByteArrayView line,
     }
 }
 
+bool SingleInstance::printedIsCurrent(int number) const
+{
+    return m_printedRead && m_printedField == number && m_printedRevision == m_fields->revision();
+}
+
+void SingleInstance::printMemo(Platform::LocalConnection *socket)
+{
+    m_memoWaiting << QPointer<Platform::LocalConnection>(socket);
+    if (!m_memoReader) {
+        m_memoReader = new QTimer(this);
+        m_memoReader->setSingleShot(true);
+        m_memoReader->setInterval(0);
+        connect(m_memoReader, &QTimer::timeout, this, &SingleInstance::readMemoPart);
+    }
+    if (m_memoReader->isActive())
+        return;
+    m_memoBytes.clear();
+    m_memoUtf8.emplace(MemoUtf8::Form::Plain);
+    m_memoFrom = 0;
+    m_memoRevision = m_fields->revision();
+    m_memoReader->start();
+}
+
+void SingleInstance::readMemoPart()
+{
+    if (m_fields->revision() != m_memoRevision) {
+        m_memoBytes.clear();
+        m_memoUtf8.emplace(MemoUtf8::Form::Plain);
+        m_memoFrom = 0;
+        m_memoRevision = m_fields->revision();
+    }
+    // A few milliseconds' worth.
+    constexpr qsizetype Part = 1 << 22;
+    m_memoFrom = m_fields->appendMemoUtf8(m_memoBytes, *m_memoUtf8, m_memoFrom, Part);
+    if (m_memoFrom >= 0) {
+        m_memoReader->start();
+        return;
+    }
+    m_memoUtf8.reset();
+    // What the growing left over goes back, when it is much.
+    if (m_memoBytes.capacity() - m_memoBytes.size() > m_memoBytes.size() / 4)
+        m_memoBytes.squeeze();
+    m_printed = std::exchange(m_memoBytes, {});
+    m_printedField = PasteFields::MemoNumber;
+    m_printedRevision = m_memoRevision;
+    m_printedRead = true;
+    const QList<QPointer<Platform::LocalConnection>> waiting = std::exchange(m_memoWaiting, {});
+    for (const QPointer<Platform::LocalConnection> &socket : waiting) {
+        if (socket)
+            sendText(socket, m_printed);
+    }
+    // Every print that waited has gone meanwhile.
+    if (m_printing == 0) {
+        m_printed.clear();
+        m_printedRead = false;
+    }
+}
+
 QByteArray SingleInstance::printedText(int number)
 {
     // Read once for all the prints of the field until it changes, so that a
     // crowd of them holds one copy.
-    if (!m_printedRead || m_printedField != number || m_printedRevision != m_fields->revision()) {
+    if (!printedIsCurrent(number)) {
         m_printed = m_fields->utf8Text(number);
         m_printedField = number;
         m_printedRevision = m_fields->revision();
@@ -319,6 +381,9 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
 
             // A busy Jotbin may answer and close before the request is
             // written: the write then fails, and the answer waiting tells why.
+            // A write may also be reported unfinished that the running
+            // Jotbin read whole (a Windows pipe closed as the last bytes go):
+            // whatever reply comes is the answer.
             const bool written = socket.write(Channel::requestBytes(sent), AnswerTimeout);
             const QString writeError = written ? QString() : socket.errorString();
             QByteArray bytes;
@@ -344,8 +409,6 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
                     Channel::parseReplyHead(QByteArrayView(bytes).first(lineEnd));
                 if (!head)
                     return fail(tr("its reply was not understood."));
-                if (head->ok && !written)
-                    return fail(writeError);
                 if (head->ok) {
                     const qsizetype whole = lineEnd + 1 + qMax<qsizetype>(head->textSize, 0);
                     bytes.reserve(whole);

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "globals/MemoUtf8.h"
 #include "jotbin/main/Channel.h"
 #include "platform/ProcessLock.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class PasteFields;
+class QTimer;
 
 namespace Platform {
 class LocalConnection;
@@ -95,7 +100,13 @@ private:
     // Field number's text as UTF-8, read once for every print of it until
     // the fields change, and let go once no print sends it.
     QByteArray printedText(int number);
+    bool printedIsCurrent(int number) const;
     void sendText(Platform::LocalConnection *socket, const QByteArray &text);
+    // The memo is read for the prints that wait for it a part at a time,
+    // the program's events going on between two parts, and sent to them
+    // once it is read whole; a change of the fields starts it anew.
+    void printMemo(Platform::LocalConnection *socket);
+    void readMemoPart();
 
     QString m_folder;
     QString m_socketPath;
@@ -113,5 +124,11 @@ private:
     bool m_printedRead = false;
     quint64 m_printedRevision = 0;
     int m_printing = 0;
+    QList<QPointer<Platform::LocalConnection>> m_memoWaiting;
+    QTimer *m_memoReader = nullptr;
+    std::optional<MemoUtf8> m_memoUtf8;
+    QByteArray m_memoBytes;
+    qsizetype m_memoFrom = 0;
+    quint64 m_memoRevision = 0;
     QString m_error;
 };

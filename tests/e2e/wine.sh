@@ -78,18 +78,16 @@ for cycle in 1 2 3; do
     leave
     nine_crlf_lines || fail "Options.ini is not nine CRLF lines: $(od -c "$options" | head)"
     start
-    # With another Wine prefix busy beside it, Wine's own client has failed
-    # to reach its server here ("wine client error:130: sendmsg: Socket
-    # operation on non-socket", then "did not answer: Unknown error"): a
-    # Wine gap, which ctest keeps away by running the Wine tests in turn. A
-    # failure is still reported here and asked up to three times.
-    for try in 1 2 3; do
-        out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err") && break
-        echo "NOTE: --print 1 after start $cycle failed (try $try): $(cat "$work/print.err")" >&2
-        ((try < 3)) || fail "--print 1 from a second start failed three times"
-        sleep 3
+    # Asked again and again: every answer that comes is taken, also when
+    # the pipe reports the request's write unfinished after the running
+    # Jotbin read it, answered and closed.
+    asks=$((cycle == 1 ? 30 : 3))
+    for ask in $(seq "$asks"); do
+        out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1 2>"$work/print.err") ||
+            fail "--print 1 after start $cycle failed (ask $ask of $asks): $(cat "$work/print.err")"
+        [[ $out == "cycle $cycle kept" ]] ||
+            fail "--print 1 gave '$out' after start $cycle (ask $ask of $asks)"
     done
-    [[ $out == "cycle $cycle kept" ]] || fail "--print 1 gave '$out' after start $cycle"
     if ((cycle == 1)); then import -window root "$shots/wine-restarted.png"; fi
     leave
 done
