@@ -99,6 +99,7 @@ private slots:
     void laterStart();
     void laterStartEveryField_data();
     void laterStartEveryField();
+    void everyAnswerIsTaken();
     void busyBeforeTheRequest();
     void showAnsweredOnceForward_data();
     void showAnsweredOnceForward();
@@ -525,6 +526,34 @@ void TestChannel::laterStartEveryField()
     const auto [refused, why] = ask(Channel::Command::Copy, nullptr);
     QCOMPARE(refused, SingleInstance::Sent::Refused);
     QVERIFY2(why.contains(u"clipboard"_s), qPrintable(why));
+}
+
+// Asked many times in a row, every answer is taken, also where the request's
+// write is reported unfinished after the running Jotbin read it, answered
+// and closed (a Windows pipe does so now and then).
+void TestChannel::everyAnswerIsTaken()
+{
+    constexpr int Asks = 200;
+    int done = 0;
+    QString failure;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        for (int ask = 0; ask < Asks; ++ask) {
+            SingleInstance instance;
+            QByteArray printed;
+            const SingleInstance::Sent result =
+                instance.send({Channel::Command::Print, 1}, &printed);
+            if (result != SingleInstance::Sent::Done || printed != FieldTexts[0].toUtf8()) {
+                failure =
+                    u"ask %1: %2 %3"_s.arg(ask + 1).arg(int(result)).arg(instance.errorString());
+                return;
+            }
+            ++done;
+        }
+    }));
+    later->start();
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 120000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(done, Asks);
 }
 
 void TestChannel::busyBeforeTheRequest()
