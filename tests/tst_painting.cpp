@@ -469,13 +469,19 @@ void TestPainting::ellipsis_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("dots");
+    QTest::addColumn<bool>("middle"); // elided in the middle, as a path
 
     // Letters of one stroke, so that the only small pieces of ink are dots.
     QString longText;
     for (int i = 0; i < 30; ++i)
         longText += u"III "_s;
-    QTest::newRow("text longer than two lines") << longText.trimmed() << 3;
-    QTest::newRow("text that fits") << u"III II"_s << 0;
+    QTest::newRow("text longer than two lines") << longText.trimmed() << 3 << false;
+    QTest::newRow("text that fits") << u"III II"_s << 0 << false;
+    // One word longer than the label's two lines, as a path is: broken
+    // anywhere, never cut off at the sides.
+    QTest::newRow("a word longer than two lines") << QString(120, u'I') << 3 << false;
+    QTest::newRow("a path, elided in the middle") << QString(120, u'I') << 3 << true;
+    QTest::newRow("a path that fits, broken anywhere") << QString(50, u'I') << 0 << true;
 }
 
 // A word-wrapped label two lines high ends a text that does not fit in an
@@ -484,9 +490,12 @@ void TestPainting::ellipsis()
 {
     QFETCH(QString, text);
     QFETCH(int, dots);
+    QFETCH(bool, middle);
 
     EllipsLabel label;
     label.setWordWrap(true);
+    if (middle)
+        label.setElideMode(Qt::ElideMiddle);
     label.setAlignment(Qt::AlignCenter);
     QFont font = label.font();
     font.setPixelSize(16);
@@ -514,13 +523,23 @@ void TestPainting::ellipsis()
     QList<QRect> found;
     std::copy_if(pieces.cbegin(), pieces.cend(), std::back_inserter(found), dot);
     QCOMPARE(found.size(), dots);
-    // The dots end their line.
+    // Every letter is whole: none cut off at a side.
+    for (const QRect &piece : pieces)
+        QVERIFY2(piece.left() > 0 && piece.right() < image.width() - 1, "a letter cut off");
+    // The dots end their line, or stand between letters, the end of the
+    // text after them.
+    bool lettersAfter = false;
     for (const QRect &d : found) {
         for (const QRect &piece : pieces) {
-            if (!dot(piece) && piece.top() <= d.top() && piece.bottom() >= d.bottom())
-                QVERIFY2(piece.right() < d.left(), "letters after the ellipsis");
+            if (dot(piece))
+                continue;
+            if (piece.top() <= d.top() && piece.bottom() >= d.bottom() && piece.left() > d.right())
+                lettersAfter = true;
+            if (piece.top() > d.bottom())
+                lettersAfter = true;
         }
     }
+    QCOMPARE(lettersAfter, middle && dots > 0);
 }
 
 void TestPainting::buttonCaptionFits()

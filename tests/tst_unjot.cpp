@@ -133,7 +133,10 @@ void TestUnjot::run(const QList<std::optional<QString>> &answers,
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *label = m_window->findChild<QLabel *>(u"Label2"_s);
-    QCOMPARE(label->text(), StartupCopyPath);
+    QCOMPARE(label->text(), StartupCopyPath.isEmpty()
+                                ? QString()
+                                : nativePath(QFileInfo(StartupCopyPath).path() + u'/' +
+                                             Platform::startupEntryFileName()));
     QCOMPARE(label->height(), 85);
     QCOMPARE(label->width(), m_window->width() - 80);
     if (beforeOk)

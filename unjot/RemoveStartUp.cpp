@@ -27,6 +27,8 @@ TUnjotUp1::TUnjotUp1(TGlobals &settings, QWidget *parent)
     // The gradient shows around the texts.
     m_ui->Label1->setTransparent(true);
     m_ui->Label2->setTransparent(true);
+    // A path: its start and the file's name stay in sight.
+    m_ui->Label2->setElideMode(Qt::ElideMiddle);
     m_ui->OKBtn->setFocusPolicy(Qt::StrongFocus);
     m_ui->OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     Appearance appearance = m_ui->OKBtn->appearance();
@@ -105,7 +107,13 @@ void TUnjotUp1::FormShow()
                                 "Choose the folder Jotbin starts from at login.")
                                  .arg(QDir::toNativeSeparators(*folder), Platform::startupDir()));
     }
-    m_ui->Label2->setText(StartupCopyPath);
+    // What OK removes: the start-at-login entry by its real name, beside
+    // which a copy of the program an earlier version made goes too.
+    const QString entry = Platform::startupEntryFileName();
+    m_ui->Label2->setText(
+        StartupCopyPath.isEmpty() || entry.isEmpty()
+            ? StartupCopyPath
+            : QDir::toNativeSeparators(QFileInfo(StartupCopyPath).path() + u'/' + entry));
     m_ui->Label2->resize(m_ui->Label2->width(), 85);
     m_ui->OKBtn->setFocus();
 }
