@@ -18,6 +18,11 @@ bool isPrivateFolder(const QString &path);
 // its descriptor) runs as this user: the single-instance channel answers no
 // one else, and talks to no one else's program.
 bool peerIsThisUser(qintptr socket);
+// Lets the program at the other end of a connected local socket bring its
+// window forward with the keyboard, as this program, which the user just
+// started, may: Windows gives that leave only to the program in front and
+// those it names. Elsewhere the desktop's activation token does it.
+void letPeerComeForward(qintptr socket);
 
 // A lock one process at a time holds, for as long as it runs: the system
 // lets go of it when the process ends, however it ends, so no lock is ever

@@ -47,6 +47,11 @@ bool peerIsThisUser(qintptr socket)
            size == sizeof peer && peer.uid == ::geteuid();
 }
 
+void letPeerComeForward(qintptr)
+{
+    // The request carries the desktop's activation token instead.
+}
+
 bool claimPrivateFolder(const QString &path, QString *error)
 {
     const auto fail = [error](const QString &reason) {

@@ -56,6 +56,13 @@ bool peerIsThisUser(qintptr)
     return true;
 }
 
+void letPeerComeForward(qintptr socket)
+{
+    ULONG server = 0;
+    if (GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(socket), &server))
+        AllowSetForegroundWindow(server);
+}
+
 bool claimPrivateFolder(const QString &path, QString *error)
 {
     if (!folderExists(path) && !createFolder(path, error))

@@ -378,6 +378,8 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         if (connected == Platform::LocalClient::Connect::Connected) {
             if (!Platform::peerIsThisUser(socket.descriptor()))
                 return fail(tr("it runs as another user."));
+            if (sent.command == Channel::Command::Show || sent.command == Channel::Command::Toggle)
+                Platform::letPeerComeForward(socket.descriptor());
 
             // A busy Jotbin may answer and close before the request is
             // written: the write then fails, and the answer waiting tells why.
