@@ -56,6 +56,7 @@ private slots:
     void webLinksGoToTheBrowser();
     void oneViewerThroughMainWindow();
     void shippedPagesLink();
+    void pagesSpeakOfThisSystem();
 
 private:
     TMDIChild9 *open(const QString &page = u"index.htm"_s);
@@ -359,6 +360,40 @@ void TestHelpViewer::shippedPagesLink()
                      qPrintable(name + u" links to a missing "_s + target));
         }
     }
+}
+
+void TestHelpViewer::pagesSpeakOfThisSystem()
+{
+    // The pages beside the program name this system's folders, files and
+    // programs, none of the other's, and the fields' real limits.
+#ifdef Q_OS_WIN
+    const QStringList foreign{u"~/"_s,       u"jotbin.desktop"_s, u"autostart"_s, u"Linux"_s,
+                              u"terminal"_s, u".local/share"_s,   u"/usr/bin"_s,  u"log in"_s};
+    const QStringList own{u"Jotbin.lnk"_s, u"%LOCALAPPDATA%\\Jotbin2"_s, u"unjot.exe"_s};
+#else
+    const QStringList foreign{u"Jotbin.lnk"_s, u"%LOCALAPPDATA%"_s, u"%APPDATA%"_s, u"unjot.exe"_s,
+                              u"jotbin.exe"_s};
+    const QStringList own{u"jotbin.desktop"_s, u"~/.config/autostart"_s,
+                          u"~/.local/share/Jotbin2"_s};
+#endif
+    const QDir help(QStringLiteral(JOTBIN_HELP_DIR));
+    QString all;
+    for (const QString &name : help.entryList({u"*.htm"_s})) {
+        QFile file(help.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (const QString &word : foreign)
+            QVERIFY2(!html.contains(word), qPrintable(name + u" speaks of "_s + word));
+        QVERIFY2(!html.contains(u"<!--linux"_s) && !html.contains(u"<!--windows"_s) &&
+                     !html.contains(u"<!--/"_s),
+                 qPrintable(name + u" keeps a system's mark"_s));
+        all += html;
+    }
+    QVERIFY(!all.isEmpty());
+    for (const QString &word : own)
+        QVERIFY2(all.contains(word), qPrintable(u"no page speaks of "_s + word));
+    QVERIFY(!all.contains(u"no length limit"_s));
+    QVERIFY(all.contains(u"32,767 characters"_s));
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -33,6 +33,11 @@ export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 (cd "$work" && cmake -E tar xf "$zip")
 app=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'Jotbin-*-win64')
 [[ -f $app/jotbin.exe && -f $app/unjot.exe ]] || fail "the zip holds no jotbin.exe and unjot.exe"
+# Its help pages speak of Windows.
+linux_words=$(grep -o -i -E '~/|jotbin\.desktop|autostart|linux|\.local/share|in a terminal' \
+    "$app"/HELP/*.htm | sort -u || true)
+[[ -z $linux_words ]] || fail "the zip's help pages speak of Linux: $linux_words"
+grep -q 'Jotbin.lnk' "$app"/HELP/*.htm || fail "the zip's help pages do not name Jotbin.lnk"
 prefix=$work/wine
 # Only what the zip holds: no Qt folder on the path.
 run() { "$wine_run" - "$prefix" "$@"; }
