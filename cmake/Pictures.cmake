@@ -59,3 +59,41 @@ function(jotbin_add_program_icon target svg)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
     target_sources(${target} PRIVATE ${rc})
 endfunction()
+
+# A Windows program's version resource, which Explorer, Task Manager and
+# Apps & features show: product name, version (the project's), what it is,
+# its maker and its file's name.
+function(jotbin_add_version_resource target description)
+    if(NOT WIN32)
+        return()
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+    set(numbers "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+    file(WRITE ${rc} "1 VERSIONINFO
+FILEVERSION ${numbers}
+PRODUCTVERSION ${numbers}
+FILEOS 0x40004
+FILETYPE 0x1
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040904B0\"
+    BEGIN
+      VALUE \"CompanyName\", \"The Jotbin developers\"
+      VALUE \"FileDescription\", \"${description}\"
+      VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
+      VALUE \"InternalName\", \"${target}\"
+      VALUE \"LegalCopyright\", \"Copyright 2026 The Jotbin developers\"
+      VALUE \"OriginalFilename\", \"${target}.exe\"
+      VALUE \"ProductName\", \"Jotbin\"
+      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x409, 1200
+  END
+END
+")
+    target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -39,6 +39,23 @@ window_box() {
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
+# Brings the window forward and waits until it is, then sends the keys given
+# after it, if any. Asked again a few times: as a window closes, the window
+# manager names no active window for a moment, and xdotool's wait ends on an
+# X error then.
+activate() {
+    local window=$1
+    shift
+    for _ in 1 2 3 4 5; do
+        if [[ -n $window ]] && xdotool windowactivate --sync "$window" 2>/dev/null; then
+            if (($#)); then xdotool key "$@"; fi
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "window '$window' could not be brought forward"
+}
+
 # Opens the settings dialog from the active main window, as a user does:
 # Options > Set Colors, through the Edit menu and one menu to the right.
 open_settings() {

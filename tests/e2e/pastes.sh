@@ -72,9 +72,9 @@ import -window root "$shots/pastes-once.png"
 # Owners that answer late, too late (Qt waits five seconds), or change what
 # they offer as they hand the text out.
 close_message() {
-    xdotool windowactivate --sync "$(visible "^Jotbin$")" key Return
+    activate "$(visible "^Jotbin$")" Return
     wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
-    xdotool windowactivate --sync "$window"
+    activate "$window"
 }
 for field in 1 5; do
     # Clicked once: a click soon after another is a double click, which
@@ -136,9 +136,7 @@ for field in 1 5; do
         wait_for '[[ -n $(visible "^Jotbin$") ]]' 300 ||
             fail "no message told of the refused paste into field $field (round $round)"
         alive "a paste of ten million characters into field $field, round $round"
-        xdotool windowactivate --sync "$(visible "^Jotbin$")" key Return
-        wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
-        xdotool windowactivate --sync "$window"
+        close_message
         [[ $(size "$field") == "$before" ]] || fail "a refused paste changed field $field"
     done
 done
