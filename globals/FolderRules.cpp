@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -15,6 +16,9 @@ FolderRules SystemFolderRules()
     rules.fixedDataDir = Platform::fixedDataDir();
     rules.folderExists = Platform::folderExists;
     rules.folderWritable = Platform::folderWritable;
+    rules.installedIn = [separator = rules.separator](const QString &folder) {
+        return QFileInfo::exists(folder + separator + InstalledMarkerName);
+    };
     rules.createFolder = [](const QString &path, QString *error) {
         return Platform::createFolder(path, error);
     };
@@ -57,9 +61,10 @@ QString DataFolderOf(const QString &exePath, const FolderRules &rules)
 {
     const qsizetype lastSeparator = exePath.lastIndexOf(rules.separator);
     const QString folder = lastSeparator < 0 ? QString() : exePath.left(lastSeparator);
-    // A copy started at login, or a program in a folder the user cannot write
-    // to, keeps its data in the one fixed folder.
-    if (folder.contains(rules.startupMarker, rules.nameCase) || !rules.folderWritable(folder))
+    // A copy started at login, a program in a folder the user cannot write
+    // to, or one a setup installed keeps its data in the one fixed folder.
+    if (folder.contains(rules.startupMarker, rules.nameCase) || !rules.folderWritable(folder) ||
+        (rules.installedIn && rules.installedIn(folder)))
         return rules.fixedDataDir;
     return folder;
 }

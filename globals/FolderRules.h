@@ -17,6 +17,10 @@ struct FolderRules
     QString fixedDataDir; // data folder of that copy and of an installed program
     std::function<bool(const QString &)> folderExists;
     std::function<bool(const QString &)> folderWritable;
+    // Whether a setup installed the program in the folder (it left
+    // InstalledMarkerName there): an upgrade or a removal replaces what
+    // that folder holds, so the data lives in the fixed folder.
+    std::function<bool(const QString &)> installedIn;
     std::function<bool(const QString &, QString *)> createFolder; // false, with the reason
 };
 
@@ -34,3 +38,4 @@ inline const QString HelpFolderName = QStringLiteral("HELP");
 inline const QString ClipFolderName = QStringLiteral("ClipBoards");
 inline const QString OptionsFileName = QStringLiteral("Options.ini");
 inline const QString ColorsFileName = QStringLiteral("Colors.Ini");
+inline const QString InstalledMarkerName = QStringLiteral("Installed by setup.jotbin");

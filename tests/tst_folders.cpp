@@ -39,6 +39,10 @@ struct FakeFolders
         r.folderWritable = [this](const QString &path) {
             return !readOnly.contains(path);
         };
+        // The setup's mark is a file among the existing paths.
+        r.installedIn = [this, separator](const QString &folder) {
+            return existing.contains(folder + separator + InstalledMarkerName);
+        };
         r.createFolder = [this](const QString &path, QString *error) {
             if (failing.contains(path)) {
                 *error = u"Access is denied"_s;
@@ -128,6 +132,18 @@ void TestFolders::resolve_data()
         << u"windows"_s << startup + u"\\Jotbin.exe"_s
         << QStringList{WinFixed, WinFixed + u"\\ClipBoards"_s} << QStringList() << WinFixed
         << startup + u"\\HELP\\"_s << WinFixed + u"\\ClipBoards"_s << QStringList();
+    // Installed by the setup, in a folder of the user's own: the data stays
+    // apart from the programs, which an upgrade or a removal replaces.
+    const QString installed = u"C:\\Users\\u\\AppData\\Local\\Programs\\Jotbin"_s;
+    QTest::newRow("windows: installed by the setup")
+        << u"windows"_s << installed + u"\\jotbin.exe"_s
+        << QStringList{installed, installed + u"\\"_s + InstalledMarkerName} << QStringList()
+        << WinFixed << installed + u"\\HELP\\"_s << WinFixed + u"\\ClipBoards"_s
+        << QStringList{WinFixed, WinFixed + u"\\ClipBoards"_s};
+    QTest::newRow("windows: the same folder, unpacked from the zip")
+        << u"windows"_s << installed + u"\\jotbin.exe"_s << QStringList{installed} << QStringList()
+        << installed << installed + u"\\HELP\\"_s << installed + u"\\ClipBoards"_s
+        << QStringList{installed + u"\\ClipBoards"_s};
     QTest::newRow("windows: no separator")
         << u"windows"_s << u"Jotbin.exe"_s << QStringList() << QStringList() << QString()
         << u"\\HELP\\"_s << u"\\ClipBoards"_s << QStringList{u"\\ClipBoards"_s};
