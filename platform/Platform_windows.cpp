@@ -339,6 +339,11 @@ namespace {
 // answer is a quit, which asks the windows to close first, and the tray
 // turns the main window's close into a hide: the program ends here instead,
 // as on any other end request, whatever dialog is open.
+// The setup and the uninstaller end a running Jotbin as a logout does, so
+// that its typing is kept: they find it by a hidden window of this class,
+// the user's own on their desktop, and send it WM_ENDSESSION.
+constexpr wchar_t SessionEndClass[] = L"Jotbin.SessionEnd";
+
 class SessionEndWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -346,6 +351,22 @@ public:
         : QObject(context), m_handler(std::move(handler))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &SessionEndWatch::windowProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = SessionEndClass;
+        RegisterClassW(&windowClass);
+        // Never shown; a top-level window, so that FindWindow finds it.
+        m_window = CreateWindowExW(0, SessionEndClass, L"Jotbin", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                   nullptr, windowClass.hInstance, nullptr);
+        if (m_window)
+            SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+
+    ~SessionEndWatch() override
+    {
+        if (m_window)
+            DestroyWindow(m_window);
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override
@@ -354,18 +375,40 @@ public:
         // wParam false: the logout was called off after all.
         if (type != "windows_generic_MSG" || msg->message != WM_ENDSESSION || !msg->wParam)
             return false;
-        // Once, though every window is told.
-        if (!m_told) {
-            m_told = true;
-            m_handler();
-        }
+        tell();
         // Answered: Qt's quit is not needed.
         *result = 0;
         return true;
     }
 
 private:
+    // Once, though every window is told.
+    void tell()
+    {
+        if (!m_told) {
+            m_told = true;
+            m_handler();
+        }
+    }
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        // Sent from another program, it comes here without the event loop.
+        if (message == WM_ENDSESSION && wParam) {
+            auto *watch =
+                reinterpret_cast<SessionEndWatch *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (watch)
+                QMetaObject::invokeMethod(
+                    watch, [watch] { watch->tell(); }, Qt::QueuedConnection);
+            return 0;
+        }
+        if (message == WM_QUERYENDSESSION)
+            return TRUE;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
     std::function<void()> m_handler;
+    HWND m_window = nullptr;
     bool m_told = false;
 };
 

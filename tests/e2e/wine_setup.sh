@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Windows setup under Wine, in a fresh prefix, as a user meets it: /S
+# installs for the user alone into %LOCALAPPDATA%\Programs\Jotbin, with the
+# Start-menu entries and an Apps & features entry; the Start-menu shortcut
+# starts the installed Jotbin, which keeps its data in %LOCALAPPDATA%\Jotbin2
+# and nothing beside the programs; typing survives F12 and the next start,
+# and a second start's --print 1 from cmd, redirected to a file, gives the
+# field's bytes; the silent uninstall ends a running Jotbin with its typing
+# kept, removes the programs, the entries and a start-at-login shortcut of
+# the installed program, and keeps the data.
+# Usage: wine_setup.sh SETUP WINE_RUN SHOTS_FOLDER
+set -euo pipefail
+setup=$1
+wine_run=$2
+shots=$3
+mkdir -p "$shots"
+name=wine_setup
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+start_work
+trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null; end_work' EXIT
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+prefix=$work/wine
+run() { "$wine_run" - "$prefix" "$@"; }
+user_dir="$prefix/drive_c/users/$(id -un)"
+installed="$user_dir/AppData/Local/Programs/Jotbin"
+data="$user_dir/AppData/Local/Jotbin2"
+menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Jotbin"
+startup="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Jotbin'
+main='^Jotbin / Launch Favorites( \*)?$'
+version=$(basename "$setup" | sed -n 's/^Jotbin-\(.*\)-setup\.exe$/\1/p')
+
+run cmd /c exit >/dev/null 2>&1 || fail "Wine could not make its prefix"
+run "$setup" /S >"$work/setup.log" 2>&1 || fail "the silent setup failed: $(cat "$work/setup.log")"
+for file in jotbin.exe unjot.exe uninstall.exe "Installed by setup.jotbin" HELP/index.htm; do
+    [[ -e $installed/$file ]] || fail "the setup put no $file into $installed"
+done
+[[ -f "$menu/Jotbin.lnk" && -f "$menu/Remove Jotbin from System Start Up.lnk" ]] ||
+    fail "no Start-menu entries in $menu: $(ls "$menu" 2>&1)"
+entry=$(run reg query "$key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName.*Jotbin" "DisplayVersion.*$version" "Publisher.*Jotbin developers" \
+    'UninstallString.*uninstall\.exe' 'DisplayIcon.*jotbin\.exe' 'EstimatedSize'; do
+    grep -q "$value" <<<"$entry" || fail "the Apps & features entry lacks $value: $entry"
+done
+
+# The Start-menu entry starts the installed program.
+start_from_menu() {
+    run start /unix "$menu/Jotbin.lnk" >>"$work/jotbin.log" 2>&1
+    wait_for '[[ -n $(visible "$main") ]]' 200 || fail "the Start-menu entry started no Jotbin"
+    activate "$(visible "$main")"
+    sleep 0.5
+}
+gone() { wait_for '[[ -z $(visible "$main") ]]' 300; }
+start_from_menu
+import -window root "$shots/wine-setup-started.png"
+xdotool key ctrl+a
+xdotool type --delay 30 "installed and kept"
+activate "$(visible "$main")" F12
+gone || fail "F12 did not end the installed Jotbin"
+wait_for '[[ -f $data/Options.ini ]]' || fail "the installed Jotbin wrote no $data/Options.ini"
+[[ $(tr -cd '\n' <"$data/Options.ini" | wc -c) == 9 && $(tr -cd '\r' <"$data/Options.ini" | wc -c) == 9 ]] ||
+    fail "Options.ini is not nine CRLF lines: $(od -c "$data/Options.ini" | head)"
+for file in Options.ini Colors.Ini ClipBoards; do
+    [[ ! -e $installed/$file ]] || fail "the installed Jotbin wrote $file beside the programs"
+done
+
+# The next start shows the typing; a second start's --print 1, from cmd
+# and redirected to a file, gives the field's bytes.
+start_from_menu
+run cmd /c "$(printf 'C:\\users\\%s\\AppData\\Local\\Programs\\Jotbin\\jotbin.exe' "$(id -un)") --print 1 > C:\\printed.txt" \
+    >/dev/null 2>&1 || fail "--print 1 from cmd failed"
+printed=$(cat "$prefix/drive_c/printed.txt")
+[[ $printed == "installed and kept" ]] || fail "--print 1 from cmd gave '$printed'"
+
+# Start at login pointed at the installed program, and typing not yet
+# saved: the uninstaller ends Jotbin first, as a logout does.
+mkdir -p "$startup"
+cp "$menu/Jotbin.lnk" "$startup/Jotbin.lnk"
+activate "$(visible "$main")" ctrl+a
+xdotool type --delay 30 "typed before the removal"
+run "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || true
+gone || fail "the uninstaller did not end the running Jotbin"
+wait_for '[[ ! -e $installed/jotbin.exe ]]' 300 || fail "the uninstaller left $installed/jotbin.exe"
+wait_for '[[ ! -e $menu ]]' 100 || fail "the uninstaller left the Start-menu folder"
+! run reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left the Apps & features entry"
+[[ ! -e $startup/Jotbin.lnk ]] || fail "the uninstaller left the start-at-login shortcut of the installed program"
+[[ -f $data/Options.ini ]] || fail "the uninstaller removed the data"
+grep -q "typed before the removal" "$data/Recovery.jotbin" ||
+    fail "the typing was not kept when the uninstaller ended Jotbin: $(ls "$data")"
+echo "PASS: the Windows setup under Wine"
