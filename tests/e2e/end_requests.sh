@@ -151,16 +151,21 @@ compgen -G "$app/ClipBoards/Unsaved *.cpb" >/dev/null || fail "the Open did not 
 # the last item of the menu to the right of Edit).
 mkdir -p "$HOME/Favorites"
 printf '[InternetShortcut]\r\nURL=file:///usr/bin/xterm\r\n' >"$HOME/Favorites/xterm.url"
+# Switches to favorites mode and moves to the first favourite, then sends
+# the key given to it.
+to_favorite() {
+    xdotool key alt+e
+    sleep 0.3
+    xdotool key Right
+    sleep 0.3
+    xdotool key Up Return
+    sleep 0.3
+    xdotool key Tab
+    sleep 0.2
+    xdotool key Down "$1"
+}
 start_and_type "typed before the address question"
-xdotool key alt+e
-sleep 0.3
-xdotool key Right
-sleep 0.3
-xdotool key Up Return
-sleep 0.3
-xdotool key Tab
-sleep 0.2
-xdotool key Down Return
+to_favorite Return
 wait_for_box "the address question"
 import -window root "$shots/end_requests-address-question.png"
 end_now "the address question"
@@ -169,15 +174,7 @@ field_kept "the address question" "typed before the address question"
 # The context menu of a favourite, opened with the Menu key: a loop of its
 # own, not a dialog's.
 start_and_type "typed before the favourite's menu"
-xdotool key alt+e
-sleep 0.3
-xdotool key Right
-sleep 0.3
-xdotool key Up Return
-sleep 0.3
-xdotool key Tab
-sleep 0.2
-xdotool key Down Menu
+to_favorite Menu
 sleep 0.5
 import -window root "$shots/end_requests-favorite-menu.png"
 end_now "the favourite's context menu"
