@@ -135,6 +135,18 @@ pid=
 out=$(timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --print 1) || fail "--print 1 after logout failed"
 [[ $out == "kept at logout" ]] || fail "the typing was lost at logout: '$out'"
 
+# Cold copies, with no Jotbin running, each after another program took the
+# clipboard: each ends with status 0 and leaves the field on the clipboard.
+for round in $(seq 10); do
+    set_clipboard "another program's $round"
+    started=$(date +%s%N)
+    timeout 30 "$wine_run" - "$prefix" "$app/jotbin.exe" --copy 1 2>"$work/copy.err" ||
+        fail "cold --copy 1 failed (round $round): $(cat "$work/copy.err")"
+    echo "cold --copy 1, round $round: $((($(date +%s%N) - started) / 1000000)) ms" >&2
+    got=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [[ $got == "kept at logout" ]] || fail "cold --copy 1 left '$got' on the clipboard (round $round)"
+done
+
 # Unjot starts and asks for the folder with Windows' own dialog. Wine's shows
 # "Select Folder" in place of the title it is given, opens at the desktop
 # rather than at the folder it is given, and refuses or garbles a path put in
