@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -78,7 +79,8 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
     makeModal(dialog, parent);
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    // As the system writes paths, wherever it is shown next.
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
 std::optional<QColor> askForColor(QWidget *parent, const QColor &current)

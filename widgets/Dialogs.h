@@ -24,7 +24,8 @@ struct FileRequest
     QString defaultSuffix; // added to a name typed without one
 };
 
-// The chosen file, or nullopt when the user cancelled.
+// The chosen file, with the system's separators, or nullopt when the user
+// cancelled.
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request);
 
 // The chosen colour, starting from current, or nullopt when cancelled.
