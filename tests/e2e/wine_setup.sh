@@ -5,7 +5,7 @@
 # starts the installed Jotbin, which keeps its data in %LOCALAPPDATA%\Jotbin2
 # and nothing beside the programs; typing survives F12 and the next start,
 # and a second start's --print 1 from cmd, redirected to a file, gives the
-# field's bytes; the silent uninstall ends a running Jotbin with its typing
+# field's bytes; the Start-menu entry for Unjot starts it; the silent uninstall ends a running Jotbin with its typing
 # kept, removes the programs, the entries and a start-at-login shortcut of
 # the installed program, and keeps the data.
 # Usage: wine_setup.sh SETUP WINE_RUN SHOTS_FOLDER
@@ -76,6 +76,19 @@ run cmd /c "$(printf 'C:\\users\\%s\\AppData\\Local\\Programs\\Jotbin\\jotbin.ex
     >/dev/null 2>&1 || fail "--print 1 from cmd failed"
 printed=$(cat "$prefix/drive_c/printed.txt")
 [[ $printed == "installed and kept" ]] || fail "--print 1 from cmd gave '$printed'"
+
+# The Start-menu entry for Unjot starts the installed Unjot, which asks for
+# the folder; cancelled, it shows what it would remove, and OK ends it.
+activate "$(visible "$main")" F12
+gone || fail "F12 did not end the installed Jotbin"
+run start /unix "$menu/Remove Jotbin from System Start Up.lnk" >>"$work/unjot.log" 2>&1
+folder_dialog='^(Click on StartUp Folder|Select Folder)$'
+wait_for '[[ -n $(visible "$folder_dialog") ]]' 200 || fail "the Start-menu entry for Unjot started no Unjot"
+activate "$(visible "$folder_dialog")" Escape
+wait_for '[[ -n $(visible "^Remove Jotbin from StartUp$") ]]' || fail "Unjot's window did not show"
+activate "$(visible "^Remove Jotbin from StartUp$")" Return
+wait_for '[[ -z $(visible "^Remove Jotbin from StartUp$") ]]' || fail "OK did not end Unjot"
+start_from_menu
 
 # Start at login pointed at the installed program, and typing not yet
 # saved: the uninstaller ends Jotbin first, as a logout does.
