@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WindowRole.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ TUnjotUp1::TUnjotUp1(TGlobals &settings, QWidget *parent)
       m_executablePath(QCoreApplication::applicationFilePath())
 {
     m_ui->setupUi(this);
+    ExposeAsWindow(this);
     move(0, 0);
     setWindowIcon(QIcon(QStringLiteral(":/unjot/jotbin" JOTBIN_PICTURE_TYPE)));
     // The gradient shows around the texts.

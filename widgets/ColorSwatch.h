@@ -20,7 +20,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-// A small box that shows one colour of the scheme as its background.
+// A small box that shows one colour of the scheme as its background. It
+// takes the keyboard focus, and Enter or Space choose its colour as a
+// double-click does; a screen reader reads its slot and its colour.
 class ColorSwatch : public DblClickLineEdit
 {
     Q_OBJECT
@@ -30,7 +32,15 @@ public:
 
     TColor color() const { return m_color; }
     void setColor(TColor color);
+    // What the colour is for, as "Main window text colour".
+    void setSlotName(const QString &name);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void updateName();
+
     TColor m_color = 0;
+    QString m_slotName;
 };

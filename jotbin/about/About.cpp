@@ -5,6 +5,7 @@
 #include "globals/Settings.h"
 #include "jotbin/main/Scheme.h"
 #include "widgets/ColorValue.h"
+#include "widgets/WindowRole.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@ TAbout1::TAbout1(Settings &settings, QWidget *parent)
       m_ui(new Ui::TAbout1), m_globals(settings.record())
 {
     m_ui->setupUi(this);
+    ExposeAsWindow(this);
     move(500, 50);
     setFixedSize(303, 382);
     m_ui->Label1->setText(QStringLiteral("Jotbin " JOTBIN_VERSION));

@@ -7,6 +7,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DragPanel.h"
 #include "widgets/FramePosition.h"
+#include "widgets/WindowRole.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -54,6 +55,7 @@ TMDIChild9::TMDIChild9(TGlobals &settings, QWidget *parent)
       m_settings(settings)
 {
     m_ui->setupUi(this);
+    ExposeAsWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QApplication::windowIcon());
     // The toolbar and the panel lie over the browser.
@@ -153,6 +155,8 @@ void TMDIChild9::FormShow()
     NewPage();
     setWindowTitle(QStringLiteral("Help with ") +
                    (g.HelpPage.size() > 4 ? g.HelpPage.left(g.HelpPage.size() - 4) : QString()));
+    // Read out by the page's name alone, whatever folder the page names.
+    setAccessibleName(QStringLiteral("Help with ") + QFileInfo(g.HelpPage).completeBaseName());
     if (g.HelpLeft > 1000)
         g.HelpLeft = 100;
     if (g.HelpTop > 1000)

@@ -50,8 +50,26 @@ TSetConf1::TSetConf1(Settings &settings, QWidget *parent)
     move(297, 75);
     setFixedSize(395, 388);
 
-    for (int n = 1; n <= 11; ++n)
+    // What each box is for, as a screen reader reads it out: the row's
+    // label and the box's column.
+    const QString names[12] = {
+        QString(),
+        tr("Main window background start colour"),
+        tr("Toolbar background start colour"),
+        tr("Button background start colour"),
+        tr("List box background colour"),
+        tr("Main window background end colour"),
+        tr("Toolbar background end colour"),
+        tr("Button background end colour"),
+        tr("Main window text colour"),
+        tr("Toolbar text colour"),
+        tr("Button text colour"),
+        tr("List box text colour"),
+    };
+    for (int n = 1; n <= 11; ++n) {
+        swatch(n)->setSlotName(names[n]);
         connect(swatch(n), &DblClickLineEdit::doubleClicked, this, [this, n] { GetColor(n); });
+    }
     connect(m_ui->Text1, &DblClickLineEdit::doubleClicked, this, &TSetConf1::Text1DblClick);
     connect(m_ui->Text2, &DblClickLineEdit::doubleClicked, this, &TSetConf1::Text2DblClick);
     connect(m_ui->OKBtn1, &QAbstractButton::clicked, this, &TSetConf1::OKBtn1Click);

@@ -1,0 +1,29 @@
+#include "widgets/WindowRole.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+constexpr char ExposedAsWindow[] = "jotbinExposedAsWindow";
+
+QAccessibleInterface *windowRole(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWindow() || !widget->property(ExposedAsWindow).toBool())
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+} // namespace
+
+void ExposeAsWindow(QWidget *window)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowRole);
+        return true;
+    }();
+    Q_UNUSED(installed)
+    window->setProperty(ExposedAsWindow, true);
+}
