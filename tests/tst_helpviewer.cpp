@@ -55,6 +55,7 @@ private slots:
     void findButtonPictures();
     void webLinksGoToTheBrowser();
     void oneViewerThroughMainWindow();
+    void linksTakeTheKeyboard();
     void shippedPagesLink();
     void pagesSpeakOfThisSystem();
 
@@ -312,6 +313,22 @@ void TestHelpViewer::webLinksGoToTheBrowser()
     // A local link is followed inside the viewer.
     emit browser->anchorClicked(QUrl(u"using_jotbin.htm"_s));
     QVERIFY(text().contains(u"Page using_jotbin.htm"_s));
+    QCOMPARE(LastUrl, AppGlobals->HelpDir + u"using_jotbin.htm"_s);
+}
+
+void TestHelpViewer::linksTakeTheKeyboard()
+{
+    // Tab reaches a page's link, and Enter follows it, as a click does.
+    open();
+    auto *browser = get<HelpBrowser>("WebBrowser1");
+    m_viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer));
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QVERIFY(browser->hasFocus());
+    QCOMPARE(browser->textCursor().selectedText(), u"using"_s);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(text().contains(u"Page using_jotbin.htm"_s));
     QCOMPARE(LastUrl, AppGlobals->HelpDir + u"using_jotbin.htm"_s);
 }
 
