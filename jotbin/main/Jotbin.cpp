@@ -211,6 +211,15 @@ void TJotbin1::showEvent(QShowEvent *event)
         FormShow();
         if (!isMinimized())
             showHiddenToolBar();
+        // Hidden while it had the keys, the window is still the system's
+        // focus window to Qt when it comes back, and Qt then never makes it
+        // the active window again: the keys reach the field, but a screen
+        // reader hears of no focus. Made active here once it has the keys.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && QGuiApplication::focusWindow() == windowHandle() &&
+                QApplication::activeWindow() != this)
+                QApplication::setActiveWindow(this);
+        });
         // Ended from outside while a message of the start-up was up: the
         // program goes, and the window it was about to put on the screen
         // stays off it.
