@@ -216,6 +216,13 @@ void TestAccessibility::tabFollowsThePage_data()
 
     QTest::newRow("main window") << u"main"_s << QStringList{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s,
                                                              u"Edit4"_s, u"Memo1"_s, u"Edit1"_s};
+    // The list alone takes the keys; the hidden fields take none.
+    QTest::newRow("main window, favorites mode")
+        << u"main, favorites"_s << QStringList{u"PTShellList1"_s, u"PTShellList1"_s};
+    QTest::newRow("about") << u"about"_s
+                           << QStringList{u"OKBtn1"_s, u"CancelBtn"_s, u"HelpBtn"_s,
+                                          u"qt_calendar_calendarview"_s, u"OKBtn1"_s};
+    QTest::newRow("unjot") << u"unjot"_s << QStringList{u"OKBtn"_s, u"OKBtn"_s};
     QTest::newRow("settings dialog")
         << u"settings"_s
         << QStringList{u"CHKBOLD"_s, u"Text1"_s,     u"CHKSTARTUP"_s, u"Text2"_s,
@@ -232,7 +239,10 @@ void TestAccessibility::tabFollowsThePage()
     QWidget *shown = open(window);
     QWidget *first = shown->findChild<QWidget *>(order.first());
     QVERIFY(first);
-    first->setFocus();
+    // Where the keys are as the window shows, but in the main window, whose
+    // first field takes them once the window manager makes it active.
+    if (window == u"main"_s)
+        first->setFocus();
     QCOMPARE(tabOrder(shown, int(order.size())), order);
     // The same after a trip away and back. Offscreen, nothing gives the
     // focus back to the field that had it, as a window manager does.

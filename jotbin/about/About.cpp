@@ -44,6 +44,11 @@ TAbout1::TAbout1(Settings &settings, QWidget *parent)
         // Unlike the main window's toolbar, these buttons take the focus.
         button->setFocusPolicy(Qt::StrongFocus);
     }
+    // Once they take the focus, Tab goes as the page reads: the buttons from the left, then round
+    // to the calendar above them.
+    setTabOrder(m_ui->OKBtn1, m_ui->CancelBtn);
+    setTabOrder(m_ui->CancelBtn, m_ui->HelpBtn);
+    setTabOrder(m_ui->HelpBtn, m_ui->MonthCalendar1);
     QPalette calendar = m_ui->MonthCalendar1->palette();
     calendar.setColor(QPalette::Highlight, QColor(0, 128, 128)); // teal
     calendar.setColor(QPalette::HighlightedText, Qt::white);

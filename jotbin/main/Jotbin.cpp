@@ -524,6 +524,10 @@ void TJotbin1::mnuToggle1Click()
 {
     // Only what is shown changes: the fields keep their text, the list its folder.
     const bool toFavorites = !FavoritesMode;
+    // The keys go with what is shown: to the list, and back to the field
+    // that had them, never to a hidden field.
+    if (toFavorites)
+        m_fieldBeforeFavorites = focusedField();
     for (QWidget *label : allLabels())
         label->setVisible(!toFavorites);
     for (QWidget *field : pasteFields())
@@ -535,6 +539,12 @@ void TJotbin1::mnuToggle1Click()
     m_ui->mnuToggle1->setIcon(picture);
     m_ui->TTpggleBtn->setIcon(picture);
     m_ui->TUpBtn->setEnabled(toFavorites);
+    if (toFavorites)
+        m_ui->PTShellList1->setFocus();
+    else if (m_fieldBeforeFavorites)
+        m_fieldBeforeFavorites->setFocus();
+    else
+        m_ui->Edit1->setFocus();
 }
 
 void TJotbin1::TUpBtnClick()

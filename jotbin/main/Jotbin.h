@@ -5,6 +5,7 @@
 #include "widgets/FramePosition.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QScopedPointer>
 
 #include <functional>
@@ -165,6 +166,8 @@ private:
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
     int m_togglePicture = 10;
+    // The field that had the keys before the switch to favorites mode.
+    QPointer<QWidget> m_fieldBeforeFavorites;
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
     NormalPlace m_normalPlace{this};
