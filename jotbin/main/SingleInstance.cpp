@@ -236,8 +236,8 @@ void SingleInstance::readMemoPart()
         m_memoRevision = m_fields->revision();
     }
     // A few milliseconds' worth.
-    constexpr qsizetype Part = 1 << 22;
-    m_memoFrom = m_fields->appendMemoUtf8(m_memoBytes, *m_memoUtf8, m_memoFrom, Part);
+    constexpr qsizetype ReadStep = 1 << 22;
+    m_memoFrom = m_fields->appendMemoUtf8(m_memoBytes, *m_memoUtf8, m_memoFrom, ReadStep);
     if (m_memoFrom >= 0) {
         m_memoReader->start();
         return;
