@@ -140,10 +140,9 @@ void TestFramePosition::noticeStandsBesideTheWindow()
     // notice next moves.
     const QRect frame = window.frameGeometry();
     const QRect inside = window.geometry();
-    const QRect shown = notice->geometry().adjusted(frame.left() - inside.left(),
-                                                    frame.top() - inside.top(),
-                                                    frame.right() - inside.right(),
-                                                    frame.bottom() - inside.bottom());
+    const QRect shown = notice->geometry().adjusted(
+        frame.left() - inside.left(), frame.top() - inside.top(), frame.right() - inside.right(),
+        frame.bottom() - inside.bottom());
     QVERIFY2(!shown.intersects(window.frameGeometry()) && area.contains(shown),
              qPrintable(u"the notice at %1,%2 %3×%4, the window at %5,%6 %7×%8"_s.arg(shown.x())
                             .arg(shown.y())

@@ -260,8 +260,8 @@ void TestPasteFields::recoveryTakesTheMemoInPieces()
         for (const QString &odd : {u"\\"_s, u"\r"_s, u"\n"_s, u"\u2028"_s, u"\u00e9"_s,
                                    u"\U0001F600"_s, u"\u007f\u0080"_s}) {
             longer += QString(at, u'a') + odd + QString(17 - at, u'b');
-            typed += QString(at, u'a') + (odd == u"\u2028"_s ? u"\n"_s : odd) +
-                     QString(17 - at, u'b');
+            typed +=
+                QString(at, u'a') + (odd == u"\u2028"_s ? u"\n"_s : odd) + QString(17 - at, u'b');
         }
     }
     memo.text = longer;

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -23,8 +23,7 @@ struct Request
     Request() = default;
     Request(Command command, int field = 0, QByteArray activationToken = {})
         : command(command), field(field), activationToken(std::move(activationToken))
-    {
-    }
+    {}
 
     Command command = Command::Show;
     // Copy and Print: the paste field's number (PasteFields).
