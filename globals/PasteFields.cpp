@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 // Long enough that typing does not write at every key, short enough that a
@@ -40,18 +42,7 @@ QByteArray PasteFields::utf8Text(int number) const
         return text(number).toUtf8();
     QByteArray bytes;
     MemoUtf8 utf8(MemoUtf8::Form::Plain);
-    forEachMemoPiece([&](QStringView piece) {
-        // Grown by half at least each time, so that a big memo costs few moves.
-        const qsizetype needed = bytes.size() + MemoUtf8::mostBytes(piece.size());
-        if (needed > bytes.capacity())
-            bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
-        utf8.append(bytes, piece);
-        return true;
-    });
-    utf8.finish(bytes);
-    // What the growing left over goes back, when it is much.
-    if (bytes.capacity() - bytes.size() > bytes.size() / 4)
-        bytes.squeeze();
+    appendMemoUtf8(bytes, utf8, 0, std::numeric_limits<qsizetype>::max());
     return bytes;
 }
 
@@ -59,13 +50,18 @@ qsizetype PasteFields::appendMemoUtf8(QByteArray &bytes, MemoUtf8 &utf8, qsizety
                                       qsizetype most) const
 {
     const qsizetype next = m_memoHolder->memoPiecesFrom(from, most, [&](QStringView piece) {
+        // Grown by half at least each time, so that a big memo costs few moves.
         const qsizetype needed = bytes.size() + MemoUtf8::mostBytes(piece.size());
         if (needed > bytes.capacity())
             bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
         utf8.append(bytes, piece);
     });
-    if (next < 0)
+    if (next < 0) {
         utf8.finish(bytes);
+        // What the growing left over goes back, when it is much.
+        if (bytes.capacity() - bytes.size() > bytes.size() / 4)
+            bytes.squeeze();
+    }
     return next;
 }
 

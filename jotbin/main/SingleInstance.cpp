@@ -243,9 +243,6 @@ void SingleInstance::readMemoPart()
         return;
     }
     m_memoUtf8.reset();
-    // What the growing left over goes back, when it is much.
-    if (m_memoBytes.capacity() - m_memoBytes.size() > m_memoBytes.size() / 4)
-        m_memoBytes.squeeze();
     m_printed = std::exchange(m_memoBytes, {});
     m_printedField = PasteFields::MemoNumber;
     m_printedRevision = m_memoRevision;

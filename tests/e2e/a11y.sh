@@ -36,14 +36,7 @@ wait_for 'busctl --user status org.a11y.Bus >/dev/null 2>&1' || fail "the access
 busctl --user set-property org.a11y.Bus /org/a11y/bus org.a11y.Status IsEnabled b true
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-printf '\r\n\r\n\r\n\r\n' >"$work/empty.cpb"
-printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/empty.cpb" \
-    >"$work/app/Options.ini"
-"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
-pid=$!
-wait_for '[[ -n $(visible "^Jotbin - empty.cpb") ]]' || fail "the main window did not appear"
-window=$(visible "^Jotbin - empty.cpb")
-activate "$window"
+start_on_empty_file
 
 tree() { timeout 30 /usr/bin/python3 "$here/a11y_tree.py" "$@"; }
 wait_for 'tree >"$work/tree" 2>/dev/null && grep -q "Field 5" "$work/tree"' 100 ||

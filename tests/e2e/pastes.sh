@@ -25,14 +25,7 @@ stop_busy() {
 }
 trap 'stop_busy; end_work' EXIT
 
-printf '\r\n\r\n\r\n\r\n' >"$work/empty.cpb"
-printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/empty.cpb" \
-    >"$work/app/Options.ini"
-"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
-pid=$!
-wait_for '[[ -n $(visible "^Jotbin - empty.cpb") ]]' || fail "the main window did not appear"
-window=$(visible "^Jotbin - empty.cpb")
-xdotool windowactivate --sync "$window"
+start_on_empty_file
 read -r left top _ _ < <(window_box "$window")
 
 size() { "$work/app/jotbin" --print "$1" | wc -c; }
