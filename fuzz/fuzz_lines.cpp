@@ -1,7 +1,7 @@
 // The raw line reader on any bytes: every line it gives can be written and
 // read back unchanged, and reading numbers always moves on and ends.
 #include "fuzz/FuzzCheck.h"
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 #include "globals/SettingsText.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The recent files list's reader on any bytes: what it gives is a list the
 // window can use (a few distinct absolute paths) and reads back unchanged.
 #include "fuzz/FuzzCheck.h"
-#include "globals/RecentFiles.h"
+#include "document/RecentFiles.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The recovery file's reader on any bytes: what it accepts is written back
 // byte for byte, and whatever it gives reads back unchanged.
 #include "fuzz/FuzzCheck.h"
-#include "globals/RecoveryFile.h"
+#include "document/RecoveryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

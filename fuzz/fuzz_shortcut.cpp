@@ -2,7 +2,7 @@
 // or blanks at its ends, and an address found writes into a shortcut of its
 // own that reads back to the same address.
 #include "fuzz/FuzzCheck.h"
-#include "globals/InternetShortcut.h"
+#include "document/InternetShortcut.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

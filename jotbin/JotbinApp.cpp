@@ -1,6 +1,6 @@
 #include "jotbin/JotbinApp.h"
 
-#include "jotbin/OutsideRequests.h"
+#include "jotbin/channel/OutsideRequests.h"
 #include "jotbin/about/About.h"
 #include "jotbin/main/Jotbin.h"
 #include "jotbin/main/Pictures.h"

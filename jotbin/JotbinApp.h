@@ -1,9 +1,9 @@
 #pragma once
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include "globals/Settings.h"
-#include "jotbin/CommandLine.h"
-#include "jotbin/main/SingleInstance.h"
+#include "jotbin/channel/CommandLine.h"
+#include "jotbin/channel/SingleInstance.h"
 
 #include <QObject>
 

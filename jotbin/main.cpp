@@ -1,8 +1,8 @@
 // Jotbin's entry: the command line first; then, unless that is all this start
 // is for, the running program.
-#include "jotbin/CommandLine.h"
+#include "jotbin/channel/CommandLine.h"
 #include "jotbin/JotbinApp.h"
-#include "jotbin/OutsideRequests.h"
+#include "jotbin/channel/OutsideRequests.h"
 #include "platform/Display.h"
 
 #include <QApplication>

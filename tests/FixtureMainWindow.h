@@ -1,7 +1,7 @@
 #pragma once
 
 #include "globals/Globals.h"
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include "globals/Settings.h"
 #include "jotbin/main/Jotbin.h"
 

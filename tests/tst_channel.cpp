@@ -3,9 +3,9 @@
 // answering real connections, one request each, without letting a silent,
 // flooding or vanishing peer hold it up. The peers are Qt's own local
 // sockets, and a later start's end of the channel.
-#include "globals/PasteFields.h"
-#include "jotbin/main/Channel.h"
-#include "jotbin/main/SingleInstance.h"
+#include "document/PasteFields.h"
+#include "jotbin/channel/Channel.h"
+#include "jotbin/channel/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

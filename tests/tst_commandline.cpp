@@ -2,8 +2,8 @@
 // says and returns for the ones it refuses, and --print with no Jotbin
 // running, which reads the fields as the next start would show them and
 // starts nothing.
-#include "globals/RecoveryFile.h"
-#include "jotbin/CommandLine.h"
+#include "document/RecoveryFile.h"
+#include "jotbin/channel/CommandLine.h"
 #include "platform/Display.h"
 
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 // clipboard file the user named goes wherever its links lead. "Another
 // account" is played by links and files given to nobody (65534), which only
 // root can do: those rows are skipped otherwise.
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
-#include "globals/RecentFiles.h"
-#include "globals/RecoveryFile.h"
+#include "document/RecentFiles.h"
+#include "document/RecoveryFile.h"
 #include "globals/SettingsText.h"
 #include "platform/Platform.h"
 

@@ -1,10 +1,10 @@
 // The main window in process: the clipboard commands, clipboard files, the
 // start-up sequence and the way to and from the tray.
 #include "globals/Globals.h"
-#include "globals/InterruptedSaves.h"
-#include "globals/MemoUtf8.h"
-#include "globals/RecoveryFile.h"
-#include "globals/StartFields.h"
+#include "document/InterruptedSaves.h"
+#include "document/MemoUtf8.h"
+#include "document/RecoveryFile.h"
+#include "document/StartFields.h"
 #include "jotbin/main/Jotbin.h"
 #include "platform/Platform.h"
 #include "widgets/AdvToolBar.h"

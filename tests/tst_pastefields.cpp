@@ -2,9 +2,9 @@
 // printed, the field copied, a clipboard file shown and saved, and the
 // unsaved typing kept and brought back; the memo read from the window's
 // editor when one keeps it.
-#include "globals/PasteFields.h"
-#include "globals/RecoveryFile.h"
-#include "globals/StartFields.h"
+#include "document/PasteFields.h"
+#include "document/RecoveryFile.h"
+#include "document/StartFields.h"
 #include "tests/TestFiles.h"
 
 #include <QSignalSpy>

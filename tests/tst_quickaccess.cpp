@@ -2,7 +2,7 @@
 // keys of Open, Save and the menus, and the files opened last; the smallest
 // window; and the window's dialogs, which nothing from outside may hide.
 #include "globals/Globals.h"
-#include "globals/RecentFiles.h"
+#include "document/RecentFiles.h"
 #include "jotbin/main/Jotbin.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"

@@ -1,6 +1,6 @@
 // The list of clipboard files opened or saved last: its order and length,
 // and its file, which may be damaged or edited by hand.
-#include "globals/RecentFiles.h"
+#include "document/RecentFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // How the programs' files and folders land on disk: who may read them, and
 // that a save is on the disk, folder entry included, before it counts as done.
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 #include "globals/Globals.h"
-#include "globals/RecoveryFile.h"
+#include "document/RecoveryFile.h"
 #include "globals/SettingsText.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Reading the web address out of a favourite file.
-#include "globals/InternetShortcut.h"
+#include "document/InternetShortcut.h"
 
 #include <QTest>
 

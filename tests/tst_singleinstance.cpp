@@ -4,7 +4,7 @@
 // cannot be taken is explained. Root passes every permission check, so the
 // programs probed run as accounts of their own (setpriv); without root the
 // test is skipped.
-#include "jotbin/main/SingleInstance.h"
+#include "jotbin/channel/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

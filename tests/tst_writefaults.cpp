@@ -3,9 +3,9 @@
 // faults are ones root cannot override: a file where the folder should be, an
 // immutable folder, a full file system and a read-only mount. The test runs in
 // a mount namespace of its own, so its mounts never reach the machine.
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 #include "globals/Globals.h"
-#include "globals/InterruptedSaves.h"
+#include "document/InterruptedSaves.h"
 #include "platform/Files.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "ui_About1.h"
 
 #include "globals/Settings.h"
-#include "jotbin/main/Scheme.h"
+#include "widgets/Scheme.h"
 #include "widgets/ColorValue.h"
 #include "widgets/WindowRole.h"
 

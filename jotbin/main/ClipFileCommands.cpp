@@ -2,9 +2,9 @@
 
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
-#include "globals/InterruptedSaves.h"
-#include "globals/PasteFields.h"
-#include "globals/StartFields.h"
+#include "document/InterruptedSaves.h"
+#include "document/PasteFields.h"
+#include "document/StartFields.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 

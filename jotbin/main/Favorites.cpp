@@ -1,6 +1,6 @@
 #include "jotbin/main/Favorites.h"
 
-#include "globals/InternetShortcut.h"
+#include "document/InternetShortcut.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 
 #include <QList>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "jotbin/main/FieldCommands.h"
 #include "jotbin/main/FieldsBinding.h"
 #include "jotbin/main/Pictures.h"
-#include "jotbin/main/Scheme.h"
+#include "widgets/Scheme.h"
 #include "jotbin/main/TrayMenu.h"
 #include "jotbin/main/WindowSettings.h"
 #include "platform/Clipboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include "jotbin/main/WindowSettings.h"
 #include "widgets/FramePosition.h"
 

@@ -1,6 +1,6 @@
 #include "jotbin/main/TrayMenu.h"
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include "widgets/TrayIcon.h"
 
 #include <QMenu>

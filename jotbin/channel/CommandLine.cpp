@@ -1,6 +1,6 @@
-#include "jotbin/CommandLine.h"
+#include "jotbin/channel/CommandLine.h"
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "jotbin/main/Scheme.h"
+#include "widgets/Scheme.h"
 
 #include "globals/Globals.h"
 #include "widgets/ColorValue.h"

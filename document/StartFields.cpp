@@ -1,7 +1,7 @@
-#include "globals/StartFields.h"
+#include "document/StartFields.h"
 
 #include "globals/FolderRules.h"
-#include "globals/RecoveryFile.h"
+#include "document/RecoveryFile.h"
 #include "globals/SettingsFiles.h"
 #include "platform/Platform.h"
 

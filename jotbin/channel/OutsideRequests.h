@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jotbin/CommandLine.h"
-#include "jotbin/main/Channel.h"
+#include "jotbin/channel/CommandLine.h"
+#include "jotbin/channel/Channel.h"
 
 #include <optional>
 

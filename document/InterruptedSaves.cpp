@@ -1,4 +1,4 @@
-#include "globals/InterruptedSaves.h"
+#include "document/InterruptedSaves.h"
 
 #include "globals/SettingsText.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 
 #include <QByteArray>
 #include <QString>

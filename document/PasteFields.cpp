@@ -1,9 +1,9 @@
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 
-#include "globals/MemoUtf8.h"
-#include "globals/RecentFiles.h"
-#include "globals/RecoveryFile.h"
-#include "globals/StartFields.h"
+#include "document/MemoUtf8.h"
+#include "document/RecentFiles.h"
+#include "document/RecoveryFile.h"
+#include "document/StartFields.h"
 #include "platform/Platform.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "jotbin/OutsideRequests.h"
+#include "jotbin/channel/OutsideRequests.h"
 
-#include "globals/PasteFields.h"
-#include "globals/StartFields.h"
-#include "jotbin/main/SingleInstance.h"
+#include "document/PasteFields.h"
+#include "document/StartFields.h"
+#include "jotbin/channel/SingleInstance.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 

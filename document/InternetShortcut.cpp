@@ -1,4 +1,4 @@
-#include "globals/InternetShortcut.h"
+#include "document/InternetShortcut.h"
 
 #include "globals/SettingsText.h"
 

@@ -1,6 +1,6 @@
-#include "jotbin/main/SingleInstance.h"
+#include "jotbin/channel/SingleInstance.h"
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include "platform/LocalSocket.h"
 #include "platform/ProcessLock.h"
 

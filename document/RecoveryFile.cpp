@@ -1,6 +1,6 @@
-#include "globals/RecoveryFile.h"
+#include "document/RecoveryFile.h"
 
-#include "globals/MemoUtf8.h"
+#include "document/MemoUtf8.h"
 #include "globals/SettingsText.h"
 #include "platform/Files.h"
 

@@ -1,4 +1,4 @@
-#include "globals/RecentFiles.h"
+#include "document/RecentFiles.h"
 
 #include "globals/SettingsText.h"
 #include "platform/Files.h"

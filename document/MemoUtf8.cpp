@@ -1,4 +1,4 @@
-#include "globals/MemoUtf8.h"
+#include "document/MemoUtf8.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -1,6 +1,6 @@
-#include "globals/ClipFile.h"
+#include "document/ClipFile.h"
 
-#include "globals/InterruptedSaves.h"
+#include "document/InterruptedSaves.h"
 #include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
 #include "platform/Platform.h"

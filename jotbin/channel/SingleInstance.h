@@ -1,7 +1,7 @@
 #pragma once
 
-#include "globals/MemoUtf8.h"
-#include "jotbin/main/Channel.h"
+#include "document/MemoUtf8.h"
+#include "jotbin/channel/Channel.h"
 #include "platform/ProcessLock.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
-#include "jotbin/main/Channel.h"
+#include "jotbin/channel/Channel.h"
 
-#include "globals/PasteFields.h"
+#include "document/PasteFields.h"
 #include <QList>
 
 #include <algorithm>
