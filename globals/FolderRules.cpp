@@ -78,12 +78,12 @@ void EnsureHelpDir(TGlobals &globals, QChar separator)
         globals.HelpDir = helpDirOf(globals.DataDir, separator);
 }
 
-void ResolveFolders(const QString &exePath)
+void ResolveFolders(TGlobals &globals, const QString &exePath)
 {
-    ResolveFolders(*AppGlobals, QDir::toNativeSeparators(exePath), SystemFolderRules());
+    ResolveFolders(globals, QDir::toNativeSeparators(exePath), SystemFolderRules());
 }
 
-void EnsureHelpDir()
+void EnsureHelpDir(TGlobals &globals)
 {
-    EnsureHelpDir(*AppGlobals, Platform::pathSeparator());
+    EnsureHelpDir(globals, Platform::pathSeparator());
 }

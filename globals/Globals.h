@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// The one settings record of a program. Plain fields, read and written directly
-// by every window; the operations below fill it and keep it on disk.
+// The one settings record of a program. Plain fields; a running program's
+// windows read it and change it through Settings (Settings.h). The
+// operations below fill it and keep it on disk.
 class TGlobals
 {
 public:
@@ -44,22 +45,24 @@ extern TGlobals *AppGlobals;
 // control characters, the white space of the old text rules.
 bool IsBlankText(QStringView text);
 
-// Works out DataDir, HelpDir and ClipDir from the running executable's path and
-// creates the data folders that are missing. Throws FolderError.
-void ResolveFolders(const QString &exePath);
+// Works out DataDir, HelpDir and ClipDir of the record from the running
+// executable's path and creates the data folders that are missing. Throws
+// FolderError; what was worked out before the failing folder stays set.
+void ResolveFolders(TGlobals &globals, const QString &exePath);
 // Gives HelpDir its fallback, DataDir's HELP folder, when it holds only blanks.
-void EnsureHelpDir();
-void SetDefaultColors();
+void EnsureHelpDir(TGlobals &globals);
 
-// Options.ini: geometry of the calling window plus the folders and flag in
-// AppGlobals. LoadOptions is true when the whole file read without an error.
-bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width);
-void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
+// Options.ini: geometry of the calling window plus the folders and flag of
+// the record. LoadOptions is true when the whole file read without an error.
+bool LoadOptions(TGlobals &globals, qint32 &left, qint32 &top, qint32 &height, qint32 &width);
+void SaveOptions(const TGlobals &globals, qint32 left, qint32 top, qint32 height, qint32 width);
 
 // Colors.Ini: the eleven colour slots. LoadColors is false when the file is
 // there but could not be read whole; the slots read before the fault stay.
-bool LoadColors();
-void SaveColors();
+bool LoadColors(TGlobals &globals);
+void SaveColors(const TGlobals &globals);
+// The colours of a first start, which a missing Colors.Ini leaves.
+void SetDefaultColors(TGlobals &globals);
 
 // True when something, even a broken link, stands at the path.
 bool SettingsFilePresent(const QString &path);

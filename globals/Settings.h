@@ -4,11 +4,12 @@
 
 #include <QObject>
 
-// The settings record of a running program and the news of its changes. The
-// program owns it and hands it to each window it makes; a window that
-// changes the record says what it changed, and the windows that show it
-// follow. The record itself stays the plain one the settings files are read
-// into and written from.
+// The settings record of a running program and the one road to it. The
+// program owns it and hands it to each window it makes; every window reads
+// the record here and changes it only through apply() or change(), which
+// tell of what changed, so that the windows that show it follow. The record
+// itself stays the plain one the settings files are read into and written
+// from.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -18,13 +19,29 @@ public:
         : QObject(parent), m_record(record)
     {}
 
-    TGlobals &record() const { return m_record; }
+    const TGlobals &record() const { return m_record; }
+
+    // Takes the whole record as changed, and tells of what differs. True
+    // when it told of new colours.
+    bool apply(const TGlobals &changed);
+
+    // Edits a copy of the record and applies it. An edit that throws has
+    // changed what it changed before it threw, as it would have in place.
+    template <typename Edit> bool change(Edit &&edit)
+    {
+        TGlobals changed = m_record;
+        try {
+            edit(changed);
+        } catch (...) {
+            apply(changed);
+            throw;
+        }
+        return apply(changed);
+    }
 
 signals:
     // The eleven colours or bold type changed.
     void colorsChanged();
-    // The folders or start-at-login changed.
-    void optionsChanged();
 
 private:
     TGlobals &m_record;

@@ -23,9 +23,9 @@ constexpr TColor clBtnText = systemColor(0x12);
 constexpr TColor cl3DLight = systemColor(0x16);
 constexpr TColor clGray = 0x808080;
 
-QString dataFile(const QString &name)
+QString dataFile(const TGlobals &globals, const QString &name)
 {
-    return AppGlobals->DataDir + Platform::pathSeparator() + name;
+    return globals.DataDir + Platform::pathSeparator() + name;
 }
 
 // Only a plain file is read: a device or a pipe put in a settings file's place
@@ -124,13 +124,13 @@ void SetDefaultColors(TGlobals &globals)
     globals.ButtonTextColor = clBtnText;
 }
 
-bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width)
+bool LoadOptions(TGlobals &globals, qint32 &left, qint32 &top, qint32 &height, qint32 &width)
 {
-    QFile file(dataFile(OptionsFileName));
+    QFile file(dataFile(globals, OptionsFileName));
     if (!openForReading(file))
         return false;
     WindowGeometry geometry{left, top, height, width};
-    const bool ok = ReadOptions(&file, *AppGlobals, geometry);
+    const bool ok = ReadOptions(&file, globals, geometry);
     left = geometry.left;
     top = geometry.top;
     height = geometry.height;
@@ -138,30 +138,31 @@ bool LoadOptions(qint32 &left, qint32 &top, qint32 &height, qint32 &width)
     return ok;
 }
 
-void SaveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
+void SaveOptions(const TGlobals &globals, qint32 left, qint32 top, qint32 height, qint32 width)
 {
-    QStringList lines = OptionsLines(*AppGlobals, {left, top, height, width});
+    QStringList lines = OptionsLines(globals, {left, top, height, width});
     // A text that would spill over into the next lines (a folder whose name
     // holds a line break) is left out, so that every other line stays where
     // it belongs; the user hears of it once.
     for (QString &line : lines) {
         if (StorableOnOneLine(line))
             continue;
-        TellOnce(QStringLiteral("text:") + line,
-                 QStringLiteral("\"%1\" cannot be kept on one line of \"%2\": it holds a line "
-                                "break or is too long. It is left out of that file.")
-                     .arg(line.left(200), dataFile(OptionsFileName)));
+        RefusedWrites::notices().tellOnce(
+            QStringLiteral("text:") + line,
+            QStringLiteral("\"%1\" cannot be kept on one line of \"%2\": it holds a line "
+                           "break or is too long. It is left out of that file.")
+                .arg(line.left(200), dataFile(globals, OptionsFileName)));
         line.clear();
     }
     // The user's folders and files: nobody else's to read.
-    WriteSettingsLines(dataFile(OptionsFileName), lines, Platform::FileAccess::Private);
+    WriteSettingsLines(dataFile(globals, OptionsFileName), lines, Platform::FileAccess::Private);
 }
 
-bool LoadColors()
+bool LoadColors(TGlobals &globals)
 {
-    QFile file(dataFile(ColorsFileName));
+    QFile file(dataFile(globals, ColorsFileName));
     if (openForReading(file))
-        return ReadColors(&file, *AppGlobals);
+        return ReadColors(&file, globals);
     return !SettingsFilePresent(file.fileName());
 }
 
@@ -190,13 +191,8 @@ QString KeepDamagedFile(const QString &path)
     return {};
 }
 
-void SaveColors()
+void SaveColors(const TGlobals &globals)
 {
-    WriteSettingsLines(dataFile(ColorsFileName), ColorsLines(*AppGlobals),
+    WriteSettingsLines(dataFile(globals, ColorsFileName), ColorsLines(globals),
                        Platform::FileAccess::Private);
-}
-
-void SetDefaultColors()
-{
-    SetDefaultColors(*AppGlobals);
 }

@@ -40,5 +40,3 @@ constexpr TColor TGlobals::*const ColorFileSlots[11] = {
     &TGlobals::ButtonColor,  &TGlobals::ButtonColorTo,  &TGlobals::ButtonTextColor,
     &TGlobals::ListColor,    &TGlobals::ListTextColor,
 };
-
-void SetDefaultColors(TGlobals &globals);

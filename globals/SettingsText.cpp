@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 
 #include <QIODevice>
+#include <QMetaMethod>
 #include <QStringDecoder>
 
 #include <limits>
@@ -289,25 +290,19 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
                                          errorString);
 }
 
-namespace {
-
-RefusedWriteNotice refusedWriteNotice;
-QStringList refusedWritesTold;
-
-} // namespace
-
-void SetRefusedWriteNotice(RefusedWriteNotice notice)
+RefusedWrites &RefusedWrites::notices()
 {
-    refusedWriteNotice = std::move(notice);
-    refusedWritesTold.clear();
+    static RefusedWrites notices;
+    return notices;
 }
 
-void TellOnce(const QString &key, const QString &reason)
+void RefusedWrites::tellOnce(const QString &key, const QString &reason)
 {
-    if (!refusedWriteNotice || refusedWritesTold.contains(key))
+    if (!isSignalConnected(QMetaMethod::fromSignal(&RefusedWrites::refused)) ||
+        m_told.contains(key))
         return;
-    refusedWritesTold << key;
-    refusedWriteNotice(reason);
+    m_told << key;
+    emit refused(reason);
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
@@ -330,8 +325,9 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
     // Written again at every trip to the tray: told of once a run.
     const QString refusal = Platform::linkRefusal(path, links);
     if (!refusal.isEmpty())
-        TellOnce(path, QStringLiteral("Nothing was written through a link among Jotbin's files: "
-                                      "%1")
-                           .arg(refusal));
+        RefusedWrites::notices().tellOnce(
+            path, QStringLiteral("Nothing was written through a link among Jotbin's files: "
+                                 "%1")
+                      .arg(refusal));
     return false;
 }

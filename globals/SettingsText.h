@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -106,10 +107,28 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          Platform::FileAccess access, QString *errorString = nullptr);
 
-// Told, once a run for each, what was left out of the program's own files: a
+// What was left out of the program's own files, told once a run for each: a
 // file not written because of a link at its name, a text that a line file
-// cannot keep. The text says why.
-using RefusedWriteNotice = std::function<void(const QString &reason)>;
-void SetRefusedWriteNotice(RefusedWriteNotice notice);
-// Tells the notice the reason, unless the same key was told of this run.
-void TellOnce(const QString &key, const QString &reason);
+// cannot keep. The files are written deep down, at every trip to the tray;
+// whoever tells the user listens here.
+class RefusedWrites : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's one.
+    static RefusedWrites &notices();
+
+    // Tells the reason, unless the same key was told of this run. Nothing is
+    // kept as told while nobody listens.
+    void tellOnce(const QString &key, const QString &reason);
+    // Everything may be told again.
+    void forgetTold() { m_told.clear(); }
+
+signals:
+    // The text says why.
+    void refused(const QString &reason);
+
+private:
+    QStringList m_told;
+};

@@ -1,7 +1,8 @@
 #include "jotbin/JotbinApp.h"
 
-#include "jotbin/channel/OutsideRequests.h"
 #include "jotbin/about/About.h"
+#include "jotbin/channel/OutsideRequests.h"
+#include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/Jotbin.h"
 #include "jotbin/main/Pictures.h"
 #include "jotbin/setconf/SetConf.h"
@@ -10,6 +11,7 @@
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"
+#include "widgets/WindowRole.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,12 +19,7 @@
 
 JotbinApp::JotbinApp() : m_settings(*AppGlobals) {}
 
-JotbinApp::~JotbinApp()
-{
-    m_about.reset();
-    m_settingsDialog.reset();
-    m_window.reset();
-}
+JotbinApp::~JotbinApp() = default;
 
 std::optional<int> JotbinApp::startRunning(const CommandLine &line)
 {
@@ -68,6 +65,7 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
     TJotbin1 *window = m_window.get();
     connect(window, &TJotbin1::settingsRequested, this, &JotbinApp::showSettings);
     connect(window, &TJotbin1::aboutRequested, this, &JotbinApp::showAbout);
+    connect(window, &TJotbin1::helpViewerRequested, this, &JotbinApp::showHelp);
     connect(window, &TJotbin1::ending, &m_instance, &SingleInstance::stopListening);
     m_instance.presentWindow([window = QPointer<TJotbin1>(window)](const Channel::Request &request,
                                                                    std::function<void(bool)> done) {
@@ -131,7 +129,9 @@ void JotbinApp::showSettings()
     // Modal to the main window only: the help viewer it opens takes input
     // beside it.
     if (!m_settingsDialog) {
-        m_settingsDialog = std::make_unique<TSetConf1>(m_settings, m_window.get());
+        m_settingsDialog = std::make_unique<TSetConf1>(m_settings);
+        // Modal to the main window, as its .ui says.
+        TieToWindow(m_settingsDialog.get(), m_window.get());
         connect(m_settingsDialog.get(), &TSetConf1::helpRequested, m_window.get(),
                 &TJotbin1::ShowHelpPage);
     }
@@ -146,6 +146,11 @@ void JotbinApp::showAbout()
     }
     m_about->show();
     m_about->raise();
+}
+
+void JotbinApp::showHelp()
+{
+    ShowHelpViewer(m_helpViewer, m_settings);
 }
 
 void JotbinApp::endFromOutside()

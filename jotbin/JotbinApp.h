@@ -12,12 +12,18 @@
 
 class TAbout1;
 class TJotbin1;
+class TMDIChild9;
 class TSetConf1;
 
 // The running program: its settings, the paste fields, the windows (the main
-// window at start; the settings dialog and the About window when first
-// asked for, since nothing of them shows at start and they take a while to
-// build), and the channel that later starts of the program ask.
+// window at start; the settings dialog, the About window and the help viewer
+// when first asked for, since nothing of them shows at start and they take a
+// while to build), and the channel that later starts of the program ask.
+//
+// It owns every top-level window it makes, each through a unique_ptr: none
+// has a Qt parent that would delete it too, and none deletes itself. A window
+// that belongs to the main window for the window manager (the settings
+// dialog, modal to it) is tied to it as its transient parent.
 class JotbinApp : public QObject
 {
     Q_OBJECT
@@ -35,6 +41,7 @@ public:
 private:
     void showSettings();
     void showAbout();
+    void showHelp();
     // Saved as a logout saves, then ended cleanly, whatever is open.
     void endFromOutside();
     // The exit status when the program was asked to end while it started.
@@ -43,11 +50,10 @@ private:
     Settings m_settings;
     PasteFields m_fields;
     SingleInstance m_instance;
-    // Made in this order and destroyed the other way round: the dialogs
-    // belong to the main window.
     std::unique_ptr<TJotbin1> m_window;
     std::unique_ptr<TSetConf1> m_settingsDialog;
     std::unique_ptr<TAbout1> m_about;
+    std::unique_ptr<TMDIChild9> m_helpViewer;
     bool m_saidNoTray = false;
     bool m_ending = false;
 };

@@ -2,12 +2,29 @@
 
 // Small file helpers shared by the test suites.
 
+#include "globals/SettingsText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #ifdef Q_OS_WIN
 #include <QSettings>
 #endif
+
+// What the settings module tells of the writes it refused, heard from the
+// start of this one's life to its end, as the main window hears it.
+class HeardRefusals : public QObject
+{
+public:
+    HeardRefusals()
+    {
+        RefusedWrites::notices().forgetTold();
+        connect(&RefusedWrites::notices(), &RefusedWrites::refused, this,
+                [this](const QString &reason) { told << reason; });
+    }
+
+    QStringList told;
+};
 
 inline QByteArray readFile(const QString &path)
 {

@@ -61,7 +61,7 @@ void TestAbout::initTestCase()
 void TestAbout::init()
 {
     *AppGlobals = TGlobals();
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     AppGlobals->HelpDir = m_dir.filePath(u"HELP"_s) + u'/';
     TrayIcon::setAvailableForTesting(true);
     m_window = std::make_unique<FixtureMainWindow>();

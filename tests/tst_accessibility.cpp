@@ -98,9 +98,9 @@ QWidget *TestAccessibility::open(const QString &window)
     } else if (window == u"help"_s) {
         AppGlobals->HelpPage = u"using_jotbin.htm"_s;
         // Shown and brought forward as it is made.
-        shown = CreateHelpViewer(*AppGlobals);
-        shown->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_other.reset(shown);
+        std::unique_ptr<TMDIChild9> viewer;
+        shown = ShowHelpViewer(viewer, m_window->settings());
+        m_other = std::move(viewer);
         return shown;
     } else if (window == u"unjot"_s) {
         Dialogs::setFileAnswerForTesting([](const Dialogs::FileRequest &) { return std::nullopt; });

@@ -176,7 +176,7 @@ void TestColors::everyTarget()
 
 void TestColors::boldOnAndOff()
 {
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     for (bool bold : {true, false}) {
         AppGlobals->BoldText = bold;
         m_window->ApplyColors();
@@ -210,7 +210,7 @@ void TestColors::defaultSchemeFollowsPalette()
     desktop.setColor(QPalette::ButtonText, text);
     QApplication::setPalette(desktop);
 
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     m_window->ApplyColors();
     QCOMPARE(m_window->palette().color(QPalette::Window), base);
     QCOMPARE(m_window->palette().color(QPalette::WindowText), text);

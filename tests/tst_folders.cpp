@@ -252,20 +252,20 @@ void TestFolders::realFolders()
     QVERIFY(QDir().mkpath(startup));
 
     // A program in a folder of its own keeps its data there.
-    ResolveFolders(own + u"\\jotbin.exe"_s);
+    ResolveFolders(*AppGlobals, own + u"\\jotbin.exe"_s);
     QCOMPARE(AppGlobals->DataDir, own);
     QCOMPARE(AppGlobals->HelpDir, own + u"\\HELP\\"_s);
     QCOMPARE(AppGlobals->ClipDir, own + u"\\ClipBoards"_s);
     QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
     // Given with forward slashes, as Qt names it, all the same.
-    ResolveFolders(dir.filePath(u"app/jotbin.exe"_s));
+    ResolveFolders(*AppGlobals, dir.filePath(u"app/jotbin.exe"_s));
     QCOMPARE(AppGlobals->DataDir, own);
 
     // A copy that an earlier version put in the Startup folder uses the
     // user's fixed folder.
     const QString fixed = Platform::fixedDataDir();
     QVERIFY2(fixed.endsWith(u"\\Jotbin2"_s), qPrintable(fixed));
-    ResolveFolders(startup + u"\\Jotbin.exe"_s);
+    ResolveFolders(*AppGlobals, startup + u"\\Jotbin.exe"_s);
     QCOMPARE(AppGlobals->DataDir, fixed);
     QCOMPARE(AppGlobals->HelpDir, startup + u"\\HELP\\"_s);
     QCOMPARE(AppGlobals->ClipDir, fixed + u"\\ClipBoards"_s);
@@ -329,7 +329,7 @@ void TestFolders::realFolders()
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s)));
 
     // A program in a folder of its own keeps its data there.
-    ResolveFolders(own + u"/jotbin"_s);
+    ResolveFolders(*AppGlobals, own + u"/jotbin"_s);
     QCOMPARE(AppGlobals->DataDir, own);
     QCOMPARE(AppGlobals->HelpDir, own + u"/HELP/"_s);
     QCOMPARE(AppGlobals->ClipDir, own + u"/ClipBoards"_s);
@@ -337,14 +337,14 @@ void TestFolders::realFolders()
 
     // The copy in autostart uses the fixed folder, created with its parents.
     const QString fixed = dir.filePath(u"data/Jotbin2"_s);
-    ResolveFolders(autostart + u"/jotbin"_s);
+    ResolveFolders(*AppGlobals, autostart + u"/jotbin"_s);
     QCOMPARE(AppGlobals->DataDir, fixed);
     QCOMPARE(AppGlobals->HelpDir, autostart + u"/HELP/"_s);
     QCOMPARE(AppGlobals->ClipDir, fixed + u"/ClipBoards"_s);
     QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());
 
     // Running again with everything in place changes nothing.
-    ResolveFolders(autostart + u"/jotbin"_s);
+    ResolveFolders(*AppGlobals, autostart + u"/jotbin"_s);
     QCOMPARE(AppGlobals->DataDir, fixed);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{u"app"_s, u"config"_s, u"data"_s}));
@@ -362,7 +362,7 @@ void TestFolders::realFolderCannotBeCreated()
     qputenv("XDG_DATA_HOME", QFile::encodeName(notAFolder));
 
     try {
-        ResolveFolders(dir.filePath(u"autostart/jotbin"_s));
+        ResolveFolders(*AppGlobals, dir.filePath(u"autostart/jotbin"_s));
         QFAIL("no error raised");
     } catch (const FolderError &error) {
         // The system's reason, and the folder it concerns.

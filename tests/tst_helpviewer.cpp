@@ -1,6 +1,7 @@
 // The help viewer: showing pages, its geometry, the search panel and topic
 // list, and the help pages that ship with the program.
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "jotbin/help/ChildWin9.h"
 #include "tests/FixtureMainWindow.h"
 #include "widgets/Dialogs.h"
@@ -68,7 +69,9 @@ private:
     QString text() const { return get<HelpBrowser>("WebBrowser1")->toPlainText(); }
 
     QTemporaryDir m_dir;
-    QPointer<TMDIChild9> m_viewer;
+    Settings m_settings{*AppGlobals};
+    // Held as the program holds it.
+    std::unique_ptr<TMDIChild9> m_viewer;
     QStringList m_messages;
 };
 
@@ -101,14 +104,13 @@ void TestHelpViewer::init()
 
 void TestHelpViewer::cleanup()
 {
-    delete m_viewer;
+    m_viewer.reset();
 }
 
 TMDIChild9 *TestHelpViewer::open(const QString &page)
 {
     AppGlobals->HelpPage = AppGlobals->HelpDir + page;
-    m_viewer = static_cast<TMDIChild9 *>(CreateHelpViewer(*AppGlobals));
-    return m_viewer;
+    return ShowHelpViewer(m_viewer, m_settings);
 }
 
 void TestHelpViewer::clamps_data()
@@ -168,7 +170,7 @@ void TestHelpViewer::search()
 void TestHelpViewer::enterAppends()
 {
     open();
-    QVERIFY(QTest::qWaitForWindowActive(m_viewer));
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer.get()));
     m_viewer->TFindBtnClick();
     auto *box = get<QComboBox>("CMBINDEX");
     // Keys go where the window system sends them: to the focus widget of the
@@ -275,11 +277,14 @@ void TestHelpViewer::closeKeepsGeometry()
     open();
     m_viewer->resize(500, 320);
     m_viewer->close();
-    QTRY_VERIFY(m_viewer.isNull());
+    QVERIFY(!m_viewer->isVisible());
     QVERIFY(!AppGlobals->HelpOpen);
     QCOMPARE(AppGlobals->HelpWidth, 500);
     QCOMPARE(AppGlobals->HelpHeight, 320);
+    // The next opening starts afresh, where the last one was left.
+    const TMDIChild9 *closed = m_viewer.get();
     open();
+    QVERIFY(m_viewer.get() != closed);
     QCOMPARE(m_viewer->size(), QSize(500, 320));
 }
 
@@ -322,7 +327,7 @@ void TestHelpViewer::linksTakeTheKeyboard()
     open();
     auto *browser = get<HelpBrowser>("WebBrowser1");
     m_viewer->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_viewer));
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer.get()));
     browser->setFocus();
     QTest::keyClick(browser, Qt::Key_Tab);
     QVERIFY(browser->hasFocus());

@@ -5,10 +5,10 @@
 // account" is played by links and files given to nobody (65534), which only
 // root can do: those rows are skipped otherwise.
 #include "document/ClipFile.h"
-#include "globals/FolderRules.h"
-#include "globals/Globals.h"
 #include "document/RecentFiles.h"
 #include "document/RecoveryFile.h"
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
 #include "globals/SettingsText.h"
 #include "platform/Platform.h"
 
@@ -55,11 +55,11 @@ bool write(const Target &target, const QString &folder)
     const QString path = folder + u'/' + target.fileName;
     AppGlobals->DataDir = folder;
     if (target.fileName == OptionsFileName) {
-        SaveOptions(1, 2, 3, 4);
+        SaveOptions(*AppGlobals, 1, 2, 3, 4);
         return readFile(path).startsWith("1\r\n2\r\n");
     }
     if (target.fileName == ColorsFileName) {
-        SaveColors();
+        SaveColors(*AppGlobals);
         return readFile(path).endsWith("\r\n");
     }
     if (target.fileName == RecentFilesFileName)
@@ -156,10 +156,9 @@ void TestLinks::links()
             QCOMPARE(::chown(QFile::encodeName(elsewhere).constData(), Nobody, Nobody), 0);
     }
 
-    QString told;
-    SetRefusedWriteNotice([&told](const QString &reason) { told = reason; });
+    HeardRefusals heard;
     const bool done = write(written, folder);
-    SetRefusedWriteNotice({});
+    const QString told = heard.told.join(u'\n');
 
     QCOMPARE(done, through);
     if (place == Place::Folder) {
@@ -190,14 +189,12 @@ void TestLinks::toldOncePerFile()
     AppGlobals->DataDir = dir.path();
     QVERIFY(QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(OptionsFileName)));
     QVERIFY(QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(ColorsFileName)));
-    QStringList told;
-    SetRefusedWriteNotice([&told](const QString &reason) { told << reason; });
+    const HeardRefusals heard;
     for (int trip = 0; trip < 3; ++trip) {
-        SaveOptions(1, 2, 3, 4);
-        SaveColors();
+        SaveOptions(*AppGlobals, 1, 2, 3, 4);
+        SaveColors(*AppGlobals);
     }
-    SetRefusedWriteNotice({});
-    QCOMPARE(told.size(), 2);
+    QCOMPARE(heard.told.size(), 2);
     QVERIFY(!QFileInfo::exists(dir.filePath(u"nowhere"_s)));
 }
 

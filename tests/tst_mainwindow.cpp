@@ -1,10 +1,10 @@
 // The main window in process: the clipboard commands, clipboard files, the
 // start-up sequence and the way to and from the tray.
-#include "globals/Globals.h"
 #include "document/InterruptedSaves.h"
 #include "document/MemoUtf8.h"
 #include "document/RecoveryFile.h"
 #include "document/StartFields.h"
+#include "globals/Globals.h"
 #include "jotbin/main/Jotbin.h"
 #include "platform/Platform.h"
 #include "widgets/AdvToolBar.h"
@@ -1123,9 +1123,14 @@ void TestMainWindow::openFailuresAreTold()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 #endif
     edit(1)->setText(u"kept"_s);
-    // The quiet reopening of the file opened last stays quiet.
-    m_window->LoadClipFile(path);
+    // The quiet reopening of the file opened last, as the window shows,
+    // stays quiet; so does every trip to the tray.
+    writeOptionsFor(path);
+    showWindow();
+    m_window->hide();
+    m_window->LMDTrayIcon1Click();
     QVERIFY(m_messages.isEmpty());
+    QCOMPARE(edit(1)->text(), u"kept"_s);
     Dialogs::setFileAnswerForTesting(
         [&](const Dialogs::FileRequest &) { return std::optional<QString>(path); });
     m_window->TOpenBtnClick();

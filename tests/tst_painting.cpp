@@ -285,7 +285,7 @@ Picture paintDock()
 Picture paintAboutCalendar()
 {
     *AppGlobals = TGlobals();
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     AppGlobals->MainColor = FromQColor(AboutBackground);
     AppGlobals->MainTextColor = FromQColor(AboutText);
     Settings settings(*AppGlobals);

@@ -1,8 +1,8 @@
 // How the programs' files and folders land on disk: who may read them, and
 // that a save is on the disk, folder entry included, before it counts as done.
 #include "document/ClipFile.h"
-#include "globals/Globals.h"
 #include "document/RecoveryFile.h"
+#include "globals/Globals.h"
 #include "globals/SettingsText.h"
 
 #include <QDir>
@@ -175,9 +175,9 @@ void TestSavedFiles::fileModes()
     AppGlobals->DataDir = dir.path();
     AppGlobals->ClipFileName = u"personal"_s;
     if (file == u"Options.ini"_s) {
-        SaveOptions(1, 2, 3, 4);
+        SaveOptions(*AppGlobals, 1, 2, 3, 4);
     } else if (file == u"Colors.Ini"_s) {
-        SaveColors();
+        SaveColors(*AppGlobals);
     } else {
         ClipFileContent content;
         content.fields[0] = u"personal"_s;
@@ -224,7 +224,7 @@ void TestSavedFiles::folderModes()
     const mode_t oldMask = ::umask(mode_t(umask));
     const auto restore = qScopeGuard([&] { ::umask(oldMask); });
 
-    ResolveFolders(own + u"/jotbin"_s);
+    ResolveFolders(*AppGlobals, own + u"/jotbin"_s);
 
     QMap<QString, int> modes;
     const QStringList folders =
@@ -256,7 +256,7 @@ void TestSavedFiles::folderSyncedAfterRename()
     writeFile(spy.file, "old\r\n");
 
     AppGlobals->ClipFileName = u"/new.cpb"_s;
-    SaveOptions(1, 2, 3, 4);
+    SaveOptions(*AppGlobals, 1, 2, 3, 4);
     // The folder was synced once the new file stood under its name.
     QCOMPARE(spy.fileAtSync.size(), 1);
     QVERIFY2(spy.fileAtSync[0].contains("/new.cpb"), spy.fileAtSync[0]);

@@ -12,6 +12,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Shader.h"
 #include "widgets/TrayIcon.h"
+#include "widgets/WindowRole.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,7 +121,7 @@ void TestSetConf::init()
     writeFile(app() + u"/jotbin"_s, "the program");
     useUserFolders(m_dir.path());
     *AppGlobals = TGlobals();
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     AppGlobals->DataDir = nativePath(app());
     AppGlobals->ClipDir = nativePath(app() + u"/ClipBoards"_s);
     AppGlobals->HelpDir = nativePath(app() + u"/HELP/"_s);
@@ -138,13 +139,6 @@ void TestSetConf::init()
 
 void TestSetConf::cleanup()
 {
-    // Help viewers that a test opened.
-    QList<TMDIChild9 *> viewers;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *viewer = qobject_cast<TMDIChild9 *>(widget))
-            viewers << viewer;
-    }
-    qDeleteAll(viewers);
     m_dialog.reset();
     m_window.reset();
     TrayIcon::setAvailableForTesting(std::nullopt);
@@ -552,9 +546,10 @@ void typeThroughWindow(QWidget *top, const QByteArray &keys)
 
 void TestSetConf::helpBesideTheDialog()
 {
-    // As the program makes them: the dialog belongs to the main window; the
+    // As the program makes them: the dialog is tied to the main window; the
     // About window and the help viewer stand on their own.
-    m_dialog = std::make_unique<TSetConf1>(m_window->settings(), m_window.get());
+    m_dialog = std::make_unique<TSetConf1>(m_window->settings());
+    TieToWindow(m_dialog.get(), m_window.get());
     QObject::connect(m_dialog.get(), &TSetConf1::helpRequested, m_window.get(),
                      &TJotbin1::ShowHelpPage);
     QObject::connect(m_window.get(), &TJotbin1::settingsRequested, m_dialog.get(), &QDialog::exec);

@@ -1,10 +1,12 @@
 // Options.ini and Colors.Ini: what a file of any shape reads as, and what is written.
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "globals/SettingsFiles.h"
 #include "globals/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,8 @@ class TestSettingsFiles : public QObject
 
 private slots:
     void init();
+    void changesAreTold_data();
+    void changesAreTold();
     void loadOptions_data();
     void loadOptions();
     void loadOptionsFlag_data();
@@ -148,7 +152,7 @@ void TestSettingsFiles::loadOptions()
 
     writeFile(optionsPath(), file);
     qint32 left = -1, top = -1, height = -1, width = -1;
-    QCOMPARE(LoadOptions(left, top, height, width), ok);
+    QCOMPARE(LoadOptions(*AppGlobals, left, top, height, width), ok);
     const QList<qint32> read{left, top, height, width};
     QCOMPARE(read.mid(0, geometry.size()), geometry);
     QCOMPARE((QStringList{AppGlobals->ClipFileName, AppGlobals->StartupDir, AppGlobals->ClipDir,
@@ -181,20 +185,20 @@ void TestSettingsFiles::loadOptionsFlag()
     writeFile(optionsPath(), optionsFile(flag));
     AppGlobals->UseStartup = !useStartup;
     qint32 left, top, height, width;
-    QVERIFY(LoadOptions(left, top, height, width));
+    QVERIFY(LoadOptions(*AppGlobals, left, top, height, width));
     QCOMPARE(AppGlobals->UseStartup, useStartup);
 }
 
 void TestSettingsFiles::loadOptionsWithoutFile()
 {
     qint32 left = 1, top = 2, height = 3, width = 4;
-    QVERIFY(!LoadOptions(left, top, height, width));
+    QVERIFY(!LoadOptions(*AppGlobals, left, top, height, width));
     QCOMPARE(AppGlobals->ClipFileName, OldClip);
     QVERIFY(AppGlobals->UseStartup);
 
     // A folder in the file's place cannot be read as one.
     QVERIFY(QDir(m_dir.path()).mkdir(u"Options.ini"_s));
-    QVERIFY(!LoadOptions(left, top, height, width));
+    QVERIFY(!LoadOptions(*AppGlobals, left, top, height, width));
     QCOMPARE(AppGlobals->HelpDir, OldHelpDir);
 }
 
@@ -205,13 +209,13 @@ void TestSettingsFiles::saveOptionsExample()
     AppGlobals->ClipDir = u"/d/ClipBoards"_s;
     AppGlobals->HelpDir = u"/d/HELP/"_s;
     AppGlobals->UseStartup = false;
-    SaveOptions(100, 100, 340, 483);
+    SaveOptions(*AppGlobals, 100, 100, 340, 483);
     QCOMPARE(
         readFile(optionsPath()),
         QByteArray("100\r\n100\r\n340\r\n483\r\n\r\n\r\n/d/ClipBoards\r\n/d/HELP/\r\nFALSE\r\n"));
 
     AppGlobals->UseStartup = true;
-    SaveOptions(-8, 0, 1, 2);
+    SaveOptions(*AppGlobals, -8, 0, 1, 2);
     QVERIFY(readFile(optionsPath()).startsWith("-8\r\n0\r\n1\r\n2\r\n"));
     QVERIFY(readFile(optionsPath()).endsWith("\r\nTRUE\r\n"));
 }
@@ -233,20 +237,18 @@ void TestSettingsFiles::unstorableTextsAreLeftOut()
     AppGlobals->ClipDir = u"/d/ClipBoards"_s;
     AppGlobals->HelpDir = text;
     AppGlobals->UseStartup = true;
-    QStringList told;
-    SetRefusedWriteNotice([&told](const QString &reason) { told << reason; });
+    const HeardRefusals heard;
     for (int trip = 0; trip < 3; ++trip)
-        SaveOptions(100, 100, 340, 483);
-    SetRefusedWriteNotice({});
+        SaveOptions(*AppGlobals, 100, 100, 340, 483);
     QCOMPARE(readFile(optionsPath()),
              QByteArray("100\r\n100\r\n340\r\n483\r\nold clip\r\nold startup\r\n/d/ClipBoards\r\n"
                         "\r\nTRUE\r\n"));
-    QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].contains(nativePath(optionsPath())), qPrintable(told[0]));
+    QCOMPARE(heard.told.size(), 1);
+    QVERIFY2(heard.told[0].contains(nativePath(optionsPath())), qPrintable(heard.told[0]));
 
     resetGlobals();
     qint32 left = 0, top = 0, height = 0, width = 0;
-    QVERIFY(LoadOptions(left, top, height, width));
+    QVERIFY(LoadOptions(*AppGlobals, left, top, height, width));
     QVERIFY(AppGlobals->UseStartup);
     QCOMPARE(AppGlobals->ClipDir, u"/d/ClipBoards"_s);
 }
@@ -259,11 +261,11 @@ void TestSettingsFiles::optionsRoundTrip()
     AppGlobals->HelpDir = u"/usr/lib/jotbin/HELP/"_s;
     AppGlobals->UseStartup = true;
     const TGlobals saved = *AppGlobals;
-    SaveOptions(-2147483647 - 1, 2147483647, 340, 0);
+    SaveOptions(*AppGlobals, -2147483647 - 1, 2147483647, 340, 0);
 
     resetGlobals();
     qint32 left, top, height, width;
-    QVERIFY(LoadOptions(left, top, height, width));
+    QVERIFY(LoadOptions(*AppGlobals, left, top, height, width));
     QCOMPARE((QList<qint32>{left, top, height, width}),
              (QList<qint32>{-2147483647 - 1, 2147483647, 340, 0}));
     QCOMPARE(AppGlobals->ClipFileName, saved.ClipFileName);
@@ -301,9 +303,9 @@ void TestSettingsFiles::loadColors()
     QFETCH(Colors, colors);
 
     writeFile(colorsPath(), file);
-    SetDefaultColors();
+    SetDefaultColors(*AppGlobals);
     QCOMPARE(slotsOf(*AppGlobals), Defaults);
-    LoadColors();
+    LoadColors(*AppGlobals);
     QCOMPARE(slotsOf(*AppGlobals), colors);
     // Nothing but the colour slots is touched.
     QCOMPARE(AppGlobals->ClipFileName, OldClip);
@@ -312,15 +314,15 @@ void TestSettingsFiles::loadColors()
 
 void TestSettingsFiles::loadColorsWithoutFile()
 {
-    SetDefaultColors();
-    LoadColors();
+    SetDefaultColors(*AppGlobals);
+    LoadColors(*AppGlobals);
     QCOMPARE(slotsOf(*AppGlobals), Defaults);
 }
 
 void TestSettingsFiles::saveDefaultColors()
 {
-    SetDefaultColors();
-    SaveColors();
+    SetDefaultColors(*AppGlobals);
+    SaveColors(*AppGlobals);
     QCOMPARE(readFile(colorsPath()),
              QByteArray("-16777211\r\n8421504\r\n-16777208\r\n-16777194\r\n8421504\r\n-16777208\r\n"
                         "-16777201\r\n-16777200\r\n-16777198\r\n-16777194\r\n-16777208\r\n"));
@@ -332,11 +334,59 @@ void TestSettingsFiles::colorsRoundTrip()
                         1, -16777201, 42,       8421504,   -16777208};
     for (int i = 0; i < 11; ++i)
         AppGlobals->*ColorFileSlots[i] = scheme[i];
-    SaveColors();
-    SetDefaultColors();
-    LoadColors();
+    SaveColors(*AppGlobals);
+    SetDefaultColors(*AppGlobals);
+    LoadColors(*AppGlobals);
     QCOMPARE(slotsOf(*AppGlobals), scheme);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFiles)
+void TestSettingsFiles::changesAreTold_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<bool>("colorsTold");
+    QTest::newRow("a colour") << 0 << true;
+    QTest::newRow("the last colour slot") << 1 << true;
+    QTest::newRow("bold type") << 2 << true;
+    QTest::newRow("the help viewer's place") << 3 << false;
+    QTest::newRow("the clipboard folder") << 4 << false;
+    QTest::newRow("nothing") << 5 << false;
+}
+
+void TestSettingsFiles::changesAreTold()
+{
+    // The windows that show the colours follow them only as they are told.
+    QFETCH(int, what);
+    QFETCH(bool, colorsTold);
+    TGlobals record;
+    SetDefaultColors(record);
+    Settings settings(record);
+    QSignalSpy told(&settings, &Settings::colorsChanged);
+    const bool said = settings.change([what](TGlobals &g) {
+        switch (what) {
+        case 0:
+            g.MainColor = 1;
+            break;
+        case 1:
+            g.ListTextColor = 1;
+            break;
+        case 2:
+            g.BoldText = true;
+            break;
+        case 3:
+            g.HelpLeft = 7;
+            break;
+        case 4:
+            g.ClipDir = u"/elsewhere"_s;
+            break;
+        }
+    });
+    QCOMPARE(said, colorsTold);
+    QCOMPARE(told.size(), colorsTold ? 1 : 0);
+    // The change is in the record either way.
+    QCOMPARE(record.MainColor == 1 || record.ListTextColor == 1 || record.BoldText ||
+                 record.HelpLeft == 7 || record.ClipDir == u"/elsewhere"_s,
+             what != 5);
+}
+
 #include "tst_settingsfiles.moc"

@@ -4,8 +4,8 @@
 // immutable folder, a full file system and a read-only mount. The test runs in
 // a mount namespace of its own, so its mounts never reach the machine.
 #include "document/ClipFile.h"
-#include "globals/Globals.h"
 #include "document/InterruptedSaves.h"
+#include "globals/Globals.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -56,9 +56,9 @@ void saveBoth()
     // Long enough that it cannot fit into a page left over.
     AppGlobals->ClipFileName = QString(20000, u'x');
     AppGlobals->UseStartup = false;
-    SaveOptions(1, 2, 3, 4);
+    SaveOptions(*AppGlobals, 1, 2, 3, 4);
     AppGlobals->MainColor = 255;
-    SaveColors();
+    SaveColors(*AppGlobals);
 }
 
 } // namespace
@@ -182,7 +182,7 @@ void TestWriteFaults::readOnlyExecutableFolder()
 
     // An installed program cannot write beside itself: its data goes to the
     // fixed folder, its help stays beside it.
-    ResolveFolders(app + u"/jotbin"_s);
+    ResolveFolders(*AppGlobals, app + u"/jotbin"_s);
     QCOMPARE(AppGlobals->DataDir, dir.filePath(u"share/Jotbin2"_s));
     QCOMPARE(AppGlobals->HelpDir, app + u"/HELP/"_s);
     QVERIFY(QFileInfo(AppGlobals->ClipDir).isDir());

@@ -87,7 +87,7 @@ void TUnjotUp1::FormShow()
     g.DataDir = DataFolderOf(QDir::toNativeSeparators(m_executablePath), rules);
     const QString options = g.DataDir + Platform::pathSeparator() + OptionsFileName;
     const bool existed = QFileInfo::exists(options);
-    m_keepOptions = !LoadOptions(FormLeft, FormTop, FormHeight, FormWidth) && existed;
+    m_keepOptions = !LoadOptions(g, FormLeft, FormTop, FormHeight, FormWidth) && existed;
 
     Dialogs::FileRequest request;
     request.directory = true;
@@ -171,6 +171,6 @@ void TUnjotUp1::OKBtnClick()
     // was read, it would lose the user's folders. Jotbin reads it as off all
     // the same.
     if (!m_keepOptions)
-        SaveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+        SaveOptions(m_settings, FormLeft, FormTop, FormHeight, FormWidth);
     close();
 }

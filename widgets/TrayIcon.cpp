@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 static std::optional<bool> availableForTesting;
 
@@ -50,6 +51,15 @@ QWidget *TrayIcon::blockingDialog() const
         return modal;
     for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
         if (owner->window() == m_window)
+            return modal;
+    }
+    // A dialog of the window's that no widget owns is tied to it for the
+    // window system.
+    const QWindow *window = m_window->windowHandle();
+    for (const QWindow *owner = modal->windowHandle() ? modal->windowHandle()->transientParent()
+                                                      : nullptr;
+         owner && window; owner = owner->transientParent()) {
+        if (owner == window)
             return modal;
     }
     return nullptr;

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -26,4 +27,12 @@ void ExposeAsWindow(QWidget *window)
     }();
     Q_UNUSED(installed)
     window->setProperty(ExposedAsWindow, true);
+}
+
+void TieToWindow(QWidget *dialog, QWidget *window)
+{
+    // Both need their window-system windows for the tie.
+    window->winId();
+    dialog->winId();
+    dialog->windowHandle()->setTransientParent(window->windowHandle());
 }

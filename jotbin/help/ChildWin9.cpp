@@ -3,6 +3,7 @@
 #include "ui_ChildWin9.h"
 
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragPanel.h"
@@ -31,32 +32,22 @@ QString asciiLower(QStringView text)
 
 } // namespace
 
-QWidget *CreateHelpViewer(TGlobals &settings)
+TMDIChild9 *ShowHelpViewer(std::unique_ptr<TMDIChild9> &viewer, Settings &settings)
 {
-    auto *viewer = new TMDIChild9(settings);
+    if (!viewer || !settings.record().HelpOpen || !viewer->isVisible())
+        viewer = std::make_unique<TMDIChild9>(settings);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
-    return viewer;
+    return viewer.get();
 }
 
-QWidget *OpenHelpViewer()
-{
-    // Closed viewers free themselves; at most one is ever open.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *viewer = qobject_cast<TMDIChild9 *>(window); viewer && viewer->isVisible())
-            return viewer;
-    }
-    return nullptr;
-}
-
-TMDIChild9::TMDIChild9(TGlobals &settings, QWidget *parent)
+TMDIChild9::TMDIChild9(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_ui(new Ui::TMDIChild9),
-      m_settings(settings)
+      m_settings(settings), m_globals(settings.record())
 {
     m_ui->setupUi(this);
     ExposeAsWindow(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QApplication::windowIcon());
     // The toolbar and the panel lie over the browser.
     m_ui->ToolBar1->raise();
@@ -106,12 +97,14 @@ void TMDIChild9::resizeEvent(QResizeEvent *event)
 
 void TMDIChild9::closeEvent(QCloseEvent *event)
 {
-    // Freed after closing (WA_DeleteOnClose); the geometry lasts for the run.
-    m_settings.HelpLeft = x();
-    m_settings.HelpTop = y();
-    m_settings.HelpHeight = height();
-    m_settings.HelpWidth = width();
-    m_settings.HelpOpen = false;
+    // The geometry lasts for the run; the next opening makes a new viewer.
+    m_settings.change([this](TGlobals &g) {
+        g.HelpLeft = x();
+        g.HelpTop = y();
+        g.HelpHeight = height();
+        g.HelpWidth = width();
+        g.HelpOpen = false;
+    });
     event->accept();
 }
 
@@ -133,7 +126,7 @@ void TMDIChild9::navigate(const QString &path)
 
 void TMDIChild9::NewPage()
 {
-    navigate(m_settings.HelpPage);
+    navigate(m_globals.HelpPage);
 }
 
 void TMDIChild9::InitTopicPages()
@@ -148,7 +141,7 @@ void TMDIChild9::InitTopicPages()
 
 void TMDIChild9::FormShow()
 {
-    TGlobals &g = m_settings;
+    const TGlobals &g = m_globals;
     // The help folder doubled: never equal to a page, so the activation that
     // follows the show navigates again unless the page has reported in.
     LastUrl = g.HelpDir + g.HelpPage;
@@ -157,24 +150,26 @@ void TMDIChild9::FormShow()
                    (g.HelpPage.size() > 4 ? g.HelpPage.left(g.HelpPage.size() - 4) : QString()));
     // Read out by the page's name alone, whatever folder the page names.
     setAccessibleName(QStringLiteral("Help with ") + QFileInfo(g.HelpPage).completeBaseName());
-    if (g.HelpLeft > 1000)
-        g.HelpLeft = 100;
-    if (g.HelpTop > 1000)
-        g.HelpTop = 100;
-    if (g.HelpHeight > 2000)
-        g.HelpHeight = 250;
-    if (g.HelpWidth > 2000)
-        g.HelpWidth = 250;
+    m_settings.change([](TGlobals &place) {
+        if (place.HelpLeft > 1000)
+            place.HelpLeft = 100;
+        if (place.HelpTop > 1000)
+            place.HelpTop = 100;
+        if (place.HelpHeight > 2000)
+            place.HelpHeight = 250;
+        if (place.HelpWidth > 2000)
+            place.HelpWidth = 250;
+        place.HelpOpen = true;
+    });
     // The frame's position, as closeEvent reads it back.
     PlaceWindow(this, QPoint(g.HelpLeft, g.HelpTop), QSize(g.HelpWidth, g.HelpHeight));
-    g.HelpOpen = true;
     SearchShown = false;
     InitTopicPages();
 }
 
 void TMDIChild9::FormActivate()
 {
-    if (m_settings.HelpPage != LastUrl)
+    if (m_globals.HelpPage != LastUrl)
         NewPage();
 }
 
@@ -196,7 +191,7 @@ void TMDIChild9::TfrwdBtnClick()
 
 void TMDIChild9::THomeBtnClick()
 {
-    navigate(m_settings.HelpDir + QStringLiteral("Index.htm"));
+    navigate(m_globals.HelpDir + QStringLiteral("Index.htm"));
     activateWindow();
     setFocus();
 }
@@ -205,7 +200,7 @@ void TMDIChild9::loadFindGlyph(const QString &name)
 {
     // The picture beside the data; the program's own copy where the data
     // folder has none (the fixed folder of an installed program never has).
-    const QString file = m_settings.DataDir + Platform::pathSeparator() + QStringLiteral("Bmps") +
+    const QString file = m_globals.DataDir + Platform::pathSeparator() + QStringLiteral("Bmps") +
                          Platform::pathSeparator() + name;
     const QIcon icon(QFileInfo(file).isFile() ? file : QStringLiteral(":/help/") + name);
     if (!icon.pixmap(16, 16).isNull())
@@ -231,7 +226,7 @@ void TMDIChild9::ListBox1DblClick()
     const int row = m_ui->ListBox1->currentRow();
     if (row < 0)
         return;
-    navigate(m_settings.HelpDir + TopicPages[row][0]);
+    navigate(m_globals.HelpDir + TopicPages[row][0]);
     activateWindow();
     setFocus();
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class Settings;
 class TGlobals;
 
 namespace Ui {
@@ -12,7 +15,8 @@ class TMDIChild9;
 
 // The help viewer: a stay-on-top window with a browser on the program's help
 // pages, four buttons (back, forward, home, search) and a search panel with
-// the help topics. It frees itself when closed; at most one exists.
+// the help topics. Its holder owns it (ShowHelpViewer below); at most one is
+// open.
 class TMDIChild9 : public QWidget
 {
     Q_OBJECT
@@ -20,7 +24,7 @@ class TMDIChild9 : public QWidget
 public:
     // The help folder, the page and the viewer's place come from settings,
     // which the viewer's place goes back to as it closes.
-    explicit TMDIChild9(TGlobals &settings, QWidget *parent = nullptr);
+    explicit TMDIChild9(Settings &settings, QWidget *parent = nullptr);
     ~TMDIChild9() override;
 
     bool SearchShown = false;
@@ -79,15 +83,15 @@ private:
     void loadFindGlyph(const QString &name);
 
     QScopedPointer<Ui::TMDIChild9> m_ui;
-    TGlobals &m_settings;
+    Settings &m_settings;
+    const TGlobals &m_globals;
 };
 
 // The address of the navigation the browser last reported complete; one for
 // the program, seen by the next viewer too.
 extern QString LastUrl;
 
-// Creates and shows the help viewer at the settings' HelpPage. The viewer
-// frees itself when closed.
-QWidget *CreateHelpViewer(TGlobals &settings);
-// The help viewer that is open, or nullptr.
-QWidget *OpenHelpViewer();
+// Shows the help viewer that viewer holds at the settings' HelpPage: brought
+// forward while it is open; when it was closed, or none was made yet, a new
+// one takes its place, as a viewer starts afresh at every opening.
+TMDIChild9 *ShowHelpViewer(std::unique_ptr<TMDIChild9> &viewer, Settings &settings);

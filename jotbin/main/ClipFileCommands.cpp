@@ -1,10 +1,11 @@
 #include "jotbin/main/ClipFileCommands.h"
 
-#include "globals/FolderRules.h"
-#include "globals/Globals.h"
 #include "document/InterruptedSaves.h"
 #include "document/PasteFields.h"
 #include "document/StartFields.h"
+#include "globals/FolderRules.h"
+#include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 
@@ -21,17 +22,18 @@ const QString ClipSuffix = QStringLiteral("cpb");
 
 } // namespace
 
-ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings)
+ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, Settings &settings)
     : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
 {
     // Options.ini keeps the file the fields belong to.
-    connect(&fields, &PasteFields::clipFileNameChanged, this,
-            [this](const QString &fileName) { m_settings.ClipFileName = fileName; });
+    connect(&fields, &PasteFields::clipFileNameChanged, this, [this](const QString &fileName) {
+        m_settings.change([&](TGlobals &g) { g.ClipFileName = fileName; });
+    });
 }
 
 void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
 {
-    const QString opened = m_settings.ClipFileName;
+    const QString opened = m_settings.record().ClipFileName;
     const bool reopen = optionsRead && (!shownBefore || !m_fields.isEdited());
     // Back from the tray with the fields as the file opened last gave them,
     // and the file as it was: reading and laying it out again changes nothing.
@@ -45,15 +47,15 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         return;
     // Taken before the file is read: a change while it is read shows next time.
     const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
-    const StartFields start =
-        ReadStartFields(m_settings.DataDir, !m_recoveryChecked, reopen ? opened : QString());
+    const StartFields start = ReadStartFields(m_settings.record().DataDir, !m_recoveryChecked,
+                                              reopen ? opened : QString());
     m_recoveryChecked = true;
     if (start.recoveryDamaged)
         keepDamagedRecovery();
     if (start.source != StartFields::Source::None) {
         m_fields.showStart(start, stamp);
         // Also when the fields already belonged to that file.
-        m_settings.ClipFileName = m_fields.clipFileName();
+        m_settings.change([&](TGlobals &g) { g.ClipFileName = m_fields.clipFileName(); });
     } else if (reopen) {
         tellRefused(opened, start.error, false);
     }
@@ -61,7 +63,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
 
 void ClipFileCommands::offerInterruptedSaves(const QString &fileName)
 {
-    const QString dataDir = m_settings.DataDir;
+    const QString dataDir = m_settings.record().DataDir;
     if (dataDir.isEmpty())
         return;
     const QString file = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
@@ -116,7 +118,7 @@ void ClipFileCommands::askAndOpen()
 {
     Dialogs::FileRequest request;
     request.title = tr("Open");
-    request.folder = m_settings.ClipDir;
+    request.folder = m_settings.record().ClipDir;
     request.filter = ClipFilter;
     request.defaultSuffix = ClipSuffix;
     if (const std::optional<QString> file = Dialogs::askForFile(m_window, request))
@@ -128,7 +130,7 @@ void ClipFileCommands::askAndSave()
     Dialogs::FileRequest request;
     request.save = true;
     request.title = tr("Save As");
-    request.folder = m_settings.ClipDir;
+    request.folder = m_settings.record().ClipDir;
     request.filter = ClipFilter;
     request.defaultSuffix = ClipSuffix;
     if (const std::optional<QString> file = Dialogs::askForFile(m_window, request)) {
@@ -144,17 +146,6 @@ bool ClipFileCommands::saveFile(const QString &fileName)
         return true;
     tellUser(tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
     return false;
-}
-
-void ClipFileCommands::loadFile(const QString &fileName)
-{
-    offerInterruptedSaves(fileName);
-    if (Dialogs::ended())
-        return;
-    // Read whole before anything changes.
-    const QByteArray stamp = Platform::fileStamp(fileName);
-    if (const std::optional<ClipFileContent> content = readContent(fileName, false))
-        m_fields.showFile(fileName, *content, stamp);
 }
 
 void ClipFileCommands::openFile(const QString &fileName)
@@ -223,9 +214,9 @@ void ClipFileCommands::tellRefused(const QString &fileName, ClipFileError error,
 bool ClipFileCommands::keepUnsavedTyping()
 {
     // A name of its own in the clipboard folder, never over another file.
-    QString folder = m_settings.ClipDir;
+    QString folder = m_settings.record().ClipDir;
     if (folder.trimmed().isEmpty())
-        folder = m_settings.DataDir + Platform::pathSeparator() + ClipFolderName;
+        folder = m_settings.record().DataDir + Platform::pathSeparator() + ClipFolderName;
     const QString stem = folder + Platform::pathSeparator() + QStringLiteral("Unsaved ") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
     QString path = stem + QStringLiteral(".cpb");

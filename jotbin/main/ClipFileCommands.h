@@ -10,7 +10,7 @@
 class PasteFields;
 class QMenu;
 class QWidget;
-class TGlobals;
+class Settings;
 
 // The File menu's commands over the paste fields: Open, Save As and the
 // recent files, in the clipboard folder of the settings; and the fields a
@@ -21,7 +21,7 @@ class ClipFileCommands : public QObject
     Q_OBJECT
 
 public:
-    ClipFileCommands(QWidget *window, PasteFields &fields, TGlobals &settings);
+    ClipFileCommands(QWidget *window, PasteFields &fields, Settings &settings);
 
     // At a show of the window: typing that an exit, a kill or a crash left
     // unsaved comes back in place of the file opened last, the first time;
@@ -35,9 +35,6 @@ public:
     void askAndSave();
     // Opens the file, keeping unsaved typing in a file of its own first.
     void openFile(const QString &fileName);
-    // Shows the file quietly, as the window reopens the file opened last:
-    // a file that cannot be read leaves the fields as they are.
-    void loadFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
     bool saveFile(const QString &fileName);
     // The recent files into menu, each opening its file when chosen.
@@ -62,7 +59,7 @@ private:
 
     QWidget *m_window;
     PasteFields &m_fields;
-    TGlobals &m_settings;
+    Settings &m_settings;
     QString m_refusedFile;
     bool m_recoveryChecked = false;
 };

@@ -5,15 +5,12 @@
 #include "globals/Globals.h"
 #include "globals/Settings.h"
 #include "globals/SettingsText.h"
-#include "jotbin/help/ChildWin9.h"
 #include "jotbin/main/ClipFileCommands.h"
 #include "jotbin/main/Favorites.h"
 #include "jotbin/main/FieldCommands.h"
 #include "jotbin/main/FieldsBinding.h"
 #include "jotbin/main/Pictures.h"
-#include "widgets/Scheme.h"
 #include "jotbin/main/TrayMenu.h"
-#include "jotbin/main/WindowSettings.h"
 #include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
@@ -23,6 +20,7 @@
 #include "widgets/EllipsLabel.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/OfficeStylers.h"
+#include "widgets/Scheme.h"
 #include "widgets/Shader.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
@@ -43,6 +41,13 @@ namespace {
 // The fields' width in the narrowest window.
 constexpr int MinFieldWidth = 100;
 
+// The 1-based position of the last c in text, or -1 when there is none.
+int LastCharPos(const QString &text, QChar c)
+{
+    const qsizetype index = text.lastIndexOf(c);
+    return index < 0 ? -1 : int(index) + 1;
+}
+
 // The caption of a window showing the clipboard file: its name after the
 // last separator.
 QString fileCaption(const QString &fileName)
@@ -55,17 +60,11 @@ QString fileCaption(const QString &fileName)
 
 } // namespace
 
-int LastCharPos(const QString &text, QChar c)
-{
-    const qsizetype index = text.lastIndexOf(c);
-    return index < 0 ? -1 : int(index) + 1;
-}
-
 TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     : QMainWindow(parent), AdvMenuOfficeStyler1(new AdvMenuOfficeStyler(this)),
       AdvToolBarOfficeStyler1(new AdvToolBarOfficeStyler(this)), m_ui(new Ui::TJotbin1),
       m_settings(settings), m_globals(settings.record()), m_fields(fields),
-      m_files(new ClipFileCommands(this, fields, m_globals)), m_tray(new TrayIcon(this)),
+      m_files(new ClipFileCommands(this, fields, settings)), m_tray(new TrayIcon(this)),
       m_trayMenu(new TrayMenu(m_tray, &fields, this)), m_dockPanel(new DockPanel(this))
 {
     m_ui->setupUi(this);
@@ -100,10 +99,12 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     // What was left out of a file of ours (a link someone else put at its
     // name, a folder name a line cannot keep): told once, after whatever is
     // being done now.
-    SetRefusedWriteNotice([this](const QString &reason) {
-        Dialogs::showMessageLater(this, QMessageBox::Warning, QApplication::applicationName(),
-                                  reason);
-    });
+    RefusedWrites::notices().forgetTold();
+    connect(&RefusedWrites::notices(), &RefusedWrites::refused, this,
+            [this](const QString &reason) {
+                Dialogs::showMessageLater(this, QMessageBox::Warning,
+                                          QApplication::applicationName(), reason);
+            });
 
     m_desktopPalette = QGuiApplication::palette().cacheKey();
     applyFieldColors();
@@ -124,7 +125,7 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TJotbin1::keepForLogout);
 
     // A wish to leave start-at-login lasts for the whole run.
-    m_globals.RemoveFromStartup = false;
+    m_settings.change([](TGlobals &g) { g.RemoveFromStartup = false; });
 }
 
 TJotbin1::~TJotbin1() = default;
@@ -345,22 +346,27 @@ void TJotbin1::FormShow()
     // The built-in size where the window stands: also a plain resize, before
     // the window is on screen, would let the frame slip by its title bar.
     PlaceWindow(this, pos(), QSize(483, 340));
-    m_globals.UseStartup = false;
-    m_globals.HelpLeft = width() + 60;
-    m_globals.HelpTop = 10;
-    m_globals.HelpHeight = 350;
-    m_globals.HelpWidth = 450;
     FavoritesMode = false;
 
-    const WindowSettings::Read read =
-        m_windowSettings.readSettings(m_executablePath, FormLeft, FormTop, FormHeight, FormWidth);
-    if (read == WindowSettings::Read::FoldersFailed) {
+    // The colours read are laid on the window as they are announced; the
+    // same colours as before are laid on below.
+    SettingsStore::Read read = SettingsStore::Read::Done;
+    const bool colorsTold = m_settings.change([&](TGlobals &g) {
+        g.UseStartup = false;
+        g.HelpLeft = width() + 60;
+        g.HelpTop = 10;
+        g.HelpHeight = 350;
+        g.HelpWidth = 450;
+        read = m_settingsStore.readSettings(g, m_executablePath, FormLeft, FormTop, FormHeight,
+                                            FormWidth);
+    });
+    if (read == SettingsStore::Read::FoldersFailed) {
         // The rest of the start-up is skipped.
         m_shownBefore = true;
         return;
     }
     m_fields.setDataDir(m_globals.DataDir);
-    if (read == WindowSettings::Read::Done) {
+    if (read == SettingsStore::Read::Done) {
         // A hand-edited or damaged file may hold any numbers: a window the
         // size of 2^31 pixels would take gigabytes and minutes at every start,
         // and be saved again as it is.
@@ -370,17 +376,17 @@ void TJotbin1::FormShow()
         KeepTitleOnScreen(this);
     }
     SetUpFavoritesFolder();
-    ApplyColors();
+    if (!colorsTold)
+        ApplyColors();
     // The fields are filled once their fonts are set, so that a long memo is
     // laid out once, not again for bold type.
-    m_files->showAtStart(read == WindowSettings::Read::Done, m_shownBefore);
+    m_files->showAtStart(read == SettingsStore::Read::Done, m_shownBefore);
     m_shownBefore = true;
 }
 
 void TJotbin1::FormHide()
 {
-    storeGeometry();
-    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    saveWindowOptions();
     // Out of sight, the typing of the last moments is kept at once, not
     // after the pause: a logout or a kill may well come next.
     m_fields.keepPendingTyping();
@@ -410,10 +416,9 @@ void TJotbin1::EndSession()
 
 void TJotbin1::keepForLogout()
 {
-    storeGeometry();
-    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    saveWindowOptions();
     m_fields.saveRecovery();
-    m_windowSettings.leaveStartup();
+    LeaveStartup(m_settings);
 }
 
 void TJotbin1::FormResize()
@@ -440,8 +445,7 @@ void TJotbin1::updateMinimumSize()
 
 void TJotbin1::FormClose()
 {
-    storeGeometry();
-    m_windowSettings.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
+    saveWindowOptions();
     QString error;
     if (!m_fields.saveRecovery(&error)) {
         Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
@@ -450,7 +454,7 @@ void TJotbin1::FormClose()
                                  .arg(m_fields.recoveryPath(), error));
     }
     if (m_globals.RemoveFromStartup)
-        m_windowSettings.startRemover(m_executablePath);
+        StartRemover(this, m_globals, m_executablePath);
 }
 
 void TJotbin1::LMDTrayIcon1Click()
@@ -497,7 +501,7 @@ void TJotbin1::Paste1Click()
 
 void TJotbin1::LoadClipFile(const QString &fileName)
 {
-    m_files->loadFile(fileName);
+    m_files->openFile(fileName);
 }
 
 bool TJotbin1::SaveClipFile(const QString &fileName)
@@ -676,7 +680,8 @@ QList<QWidget *> TJotbin1::boldTargets() const
 
 void TJotbin1::SetColors1Click()
 {
-    emit settingsRequested();
+    // The one settings dialog, from its other menu item.
+    SetOptions1Click();
 }
 
 void TJotbin1::SetOptions1Click()
@@ -701,15 +706,8 @@ void TJotbin1::HelpwithJotbin1Click()
 
 void TJotbin1::ShowHelpPage(const QString &page)
 {
-    m_globals.HelpPage = page;
-    QWidget *viewer = m_globals.HelpOpen ? OpenHelpViewer() : nullptr;
-    if (viewer) {
-        viewer->show();
-        viewer->raise();
-        viewer->activateWindow();
-    } else {
-        CreateHelpViewer(m_globals);
-    }
+    m_settings.change([&page](TGlobals &g) { g.HelpPage = page; });
+    emit helpViewerRequested();
 }
 
 void TJotbin1::storeGeometry()
@@ -724,6 +722,12 @@ void TJotbin1::storeGeometry()
         FormLeft = place.x();
         FormTop = place.y();
     }
+}
+
+void TJotbin1::saveWindowOptions()
+{
+    storeGeometry();
+    m_settingsStore.saveOptions(FormLeft, FormTop, FormHeight, FormWidth);
 }
 
 void TJotbin1::layoutDockPanel()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/PasteFields.h"
-#include "jotbin/main/WindowSettings.h"
+#include "jotbin/main/SettingsStore.h"
 #include "widgets/FramePosition.h"
 
 #include <QMainWindow>
@@ -46,7 +46,10 @@ public:
     bool FavoritesMode = false;
 
     void ApplyColors();
+    // Every help request: the page is stored in the settings, and the help
+    // viewer asked for.
     void ShowHelpPage(const QString &page);
+    // Opens the file as Open does.
     void LoadClipFile(const QString &fileName);
     // False when the file could not be written; the user has been told why.
     bool SaveClipFile(const QString &fileName);
@@ -60,11 +63,9 @@ public:
     AdvToolBarOfficeStyler *AdvToolBarOfficeStyler1;
     // True while the lines of a long memo are still being put in place.
     bool memoLoading() const;
-    // The single-line paste fields in their order; then with the memo; the
-    // labels in front of them.
+    // The single-line paste fields in their order; then with the memo.
     const QList<QLineEdit *> &lineFields() const { return m_lineFields; }
     QList<QWidget *> pasteFields() const;
-    const QList<EllipsLabel *> &fieldLabels() const { return m_fieldLabels; }
     // Puts paste field number whole on the clipboard, leaving the window and
     // the focus as they are. An empty field leaves the clipboard as it was.
     PasteFields::Copied copyField(int number);
@@ -112,6 +113,8 @@ signals:
     // The settings dialog and the About window, which the program makes.
     void settingsRequested();
     void aboutRequested();
+    // The help viewer at the settings' HelpPage, which the program keeps.
+    void helpViewerRequested();
     // The window closes for good, and the program with it.
     void ending();
 
@@ -144,6 +147,8 @@ private:
     // The eighteen controls whose type follows the bold setting.
     QList<QWidget *> boldTargets() const;
     void storeGeometry();
+    // The geometry stored, then written with the options.
+    void saveWindowOptions();
     void applyFieldColors();
     void layoutDockPanel();
     // The heading label and the field labels.
@@ -151,7 +156,7 @@ private:
 
     QScopedPointer<Ui::TJotbin1> m_ui;
     Settings &m_settings;
-    TGlobals &m_globals;
+    const TGlobals &m_globals;
     PasteFields &m_fields;
     ClipFileCommands *m_files;
     std::unique_ptr<FieldsBinding> m_binding;
@@ -171,10 +176,7 @@ private:
     qint64 m_desktopPalette = 0;
     bool m_closing = false;
     NormalPlace m_normalPlace{this};
-    WindowSettings m_windowSettings{this, m_globals};
+    SettingsStore m_settingsStore{this, m_settings};
     // A floating toolbar hidden with the window, shown again with it.
     bool m_toolBarHidden = false;
 };
-
-// The 1-based position of the last c in text, or -1 when there is none.
-int LastCharPos(const QString &text, QChar c);

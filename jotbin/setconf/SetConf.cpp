@@ -123,8 +123,10 @@ void TSetConf1::GetTextColors()
 
 void TSetConf1::SetTextColors()
 {
-    for (int n = 1; n <= 11; ++n)
-        m_globals.*SwatchSlots[n] = swatch(n)->color();
+    m_settings.change([this](TGlobals &g) {
+        for (int n = 1; n <= 11; ++n)
+            g.*SwatchSlots[n] = swatch(n)->color();
+    });
 }
 
 void TSetConf1::GetOptions()
@@ -169,39 +171,48 @@ void TSetConf1::Text2DblClick()
     // The rule on the system's own spelling of the path Qt gives.
     const QString native = QDir::toNativeSeparators(*file);
     const qsizetype last = native.lastIndexOf(Platform::pathSeparator());
-    m_globals.ClipDir = last < 0 ? QString() : native.left(last);
+    m_settings.change([&](TGlobals &g) { g.ClipDir = last < 0 ? QString() : native.left(last); });
     m_ui->Text2->setText(m_globals.ClipDir);
 }
 
 void TSetConf1::SetOptions()
 {
-    TGlobals &g = m_globals;
-    g.StartupDir = QDir::toNativeSeparators(m_ui->Text1->text());
-    g.ClipDir = m_ui->Text2->text();
-    g.UseStartup = m_ui->CHKSTARTUP->isChecked();
-    if (g.StartupDir.endsWith(Platform::pathSeparator()))
-        g.StartupDir.chop(1);
-    g.BoldText = m_ui->CHKBOLD->isChecked();
+    // Worked out first, told after: the messages' loops must not find the
+    // record half changed.
+    QString refused;
+    bool removed = false;
+    m_settings.change([&](TGlobals &g) {
+        g.StartupDir = QDir::toNativeSeparators(m_ui->Text1->text());
+        g.ClipDir = m_ui->Text2->text();
+        g.UseStartup = m_ui->CHKSTARTUP->isChecked();
+        if (g.StartupDir.endsWith(Platform::pathSeparator()))
+            g.StartupDir.chop(1);
+        g.BoldText = m_ui->CHKBOLD->isChecked();
 
-    if (g.UseStartup) {
-        // Ticked with no folder given: the user's own start-at-login folder,
-        // rather than recording "on" and starting nothing.
-        if (IsBlankText(g.StartupDir))
-            g.StartupDir = Platform::startupDir();
-        // Unticked and ticked again in one run: the entry stays.
-        g.RemoveFromStartup = false;
-        // The entry starts this very program, which keeps its data where it
-        // always does: nothing is copied and nothing moves.
-        QString error;
-        if (!Platform::addToStartup(m_launchPath, g.StartupDir, &error)) {
-            // Refused: nothing starts at login, so "on" is not recorded.
-            g.UseStartup = StartupWasOn;
-            Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                 tr("Jotbin could not be set to start at login from \"%1\": %2")
-                                     .arg(g.StartupDir, error));
+        if (g.UseStartup) {
+            // Ticked with no folder given: the user's own start-at-login
+            // folder, rather than recording "on" and starting nothing.
+            if (IsBlankText(g.StartupDir))
+                g.StartupDir = Platform::startupDir();
+            // Unticked and ticked again in one run: the entry stays.
+            g.RemoveFromStartup = false;
+            // The entry starts this very program, which keeps its data where
+            // it always does: nothing is copied and nothing moves.
+            QString error;
+            if (!Platform::addToStartup(m_launchPath, g.StartupDir, &error)) {
+                // Refused: nothing starts at login, so "on" is not recorded.
+                g.UseStartup = StartupWasOn;
+                refused = tr("Jotbin could not be set to start at login from \"%1\": %2")
+                              .arg(g.StartupDir, error);
+            }
+        } else if (StartupWasOn) {
+            g.RemoveFromStartup = true;
+            removed = true;
         }
-    } else if (StartupWasOn) {
-        g.RemoveFromStartup = true;
+    });
+    if (!refused.isEmpty())
+        Dialogs::showMessage(this, QMessageBox::Warning, QApplication::applicationName(), refused);
+    if (removed) {
         Dialogs::showMessage(this, QMessageBox::Information, QApplication::applicationName(),
                              RemoveMessage);
         StartupWasOn = false;
@@ -210,17 +221,10 @@ void TSetConf1::SetOptions()
 
 void TSetConf1::OKBtn1Click()
 {
+    // The windows that show the colours follow as the settings tell of them.
     SetTextColors();
-    try {
-        SetOptions();
-    } catch (const FolderError &error) {
-        // What was stored stays; the dialog stays open for another try.
-        Dialogs::ReportError(error.text());
-        return;
-    }
-    emit m_settings.colorsChanged();
-    emit m_settings.optionsChanged();
-    SaveColors();
+    SetOptions();
+    SaveColors(m_globals);
     accept();
 }
 

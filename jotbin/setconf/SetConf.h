@@ -12,8 +12,8 @@ class TSetConf1;
 }
 
 // The settings dialog: the eleven colours, bold type, the start-at-login and
-// clipboard folders, and start-at-login itself. It edits the settings in
-// place when the user confirms with OK, and tells of the change.
+// clipboard folders, and start-at-login itself. It changes the settings when
+// the user confirms with OK.
 class TSetConf1 : public QDialog
 {
     Q_OBJECT
@@ -34,7 +34,6 @@ public:
     void GetTextColors();
     void SetTextColors();
     void GetOptions();
-    // Throws FolderError when the fixed data folder cannot be created.
     void SetOptions();
 
     void FormShow();
@@ -55,7 +54,7 @@ private:
 
     QScopedPointer<Ui::TSetConf1> m_ui;
     Settings &m_settings;
-    TGlobals &m_globals;
+    const TGlobals &m_globals;
     // The program as the entry that starts it at login names it.
     QString m_launchPath;
 };

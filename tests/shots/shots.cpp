@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
         bar->setActiveAction(menu->menuAction());
     });
     shoot(QStringLiteral("favorites"), [](TJotbin1 &window) {
-        SetDefaultColors();
+        SetDefaultColors(*AppGlobals);
         AppGlobals->BoldText = false;
         window.ApplyColors();
         window.mnuToggle1Click();
@@ -123,13 +123,13 @@ int main(int argc, char *argv[])
         dark.setColor(QPalette::Midlight, QColor(0x48, 0x48, 0x50));
         dark.setColor(QPalette::Light, QColor(0x58, 0x58, 0x60));
         QApplication::setPalette(dark);
-        SetDefaultColors();
+        SetDefaultColors(*AppGlobals);
         window.ApplyColors();
     });
     // The help viewer on the contents, with its search panel open.
     {
         QApplication::setPalette(QPalette());
-        SetDefaultColors();
+        SetDefaultColors(*AppGlobals);
         AppGlobals->HelpDir = QStringLiteral(JOTBIN_SOURCE_DIR "/HELP/");
         AppGlobals->DataDir = QStringLiteral(JOTBIN_SOURCE_DIR);
         AppGlobals->HelpPage = AppGlobals->HelpDir + QStringLiteral("index.htm");
@@ -137,7 +137,9 @@ int main(int argc, char *argv[])
         AppGlobals->HelpTop = 40;
         AppGlobals->HelpWidth = 700;
         AppGlobals->HelpHeight = 480;
-        auto *viewer = static_cast<TMDIChild9 *>(CreateHelpViewer(*AppGlobals));
+        Settings settings(*AppGlobals);
+        std::unique_ptr<TMDIChild9> held;
+        TMDIChild9 *viewer = ShowHelpViewer(held, settings);
         ok = QTest::qWaitForWindowExposed(viewer) && ok;
         viewer->TFindBtnClick();
         viewer->CMBINDEXChange(QStringLiteral("sav"));
@@ -146,7 +148,7 @@ int main(int argc, char *argv[])
     }
     // The About window in the default scheme and in a custom one.
     for (const bool custom : {false, true}) {
-        SetDefaultColors();
+        SetDefaultColors(*AppGlobals);
         AppGlobals->BoldText = custom;
         if (custom) {
             AppGlobals->MainColor = 0x00E0FFFF;

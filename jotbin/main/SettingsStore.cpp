@@ -1,18 +1,20 @@
-#include "jotbin/main/WindowSettings.h"
+#include "jotbin/main/SettingsStore.h"
 
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
+#include "globals/Settings.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-WindowSettings::Read WindowSettings::readSettings(const QString &executablePath, qint32 &left,
-                                                  qint32 &top, qint32 &height, qint32 &width)
+SettingsStore::Read SettingsStore::readSettings(TGlobals &record, const QString &executablePath,
+                                                qint32 &left, qint32 &top, qint32 &height,
+                                                qint32 &width)
 {
     try {
-        ResolveFolders(executablePath);
+        ResolveFolders(record, executablePath);
     } catch (const FolderError &error) {
         const QString text = error.text();
         QMetaObject::invokeMethod(
@@ -23,25 +25,25 @@ WindowSettings::Read WindowSettings::readSettings(const QString &executablePath,
         return Read::FoldersFailed;
     }
     m_optionsUnread = false;
-    const bool optionsRead = LoadOptions(left, top, height, width);
+    const bool optionsRead = LoadOptions(record, left, top, height, width);
     if (!optionsRead)
-        keepDamaged(OptionsFileName);
-    EnsureHelpDir();
-    SetDefaultColors();
-    if (!LoadColors())
-        keepDamaged(ColorsFileName);
+        keepDamaged(record.DataDir, OptionsFileName);
+    EnsureHelpDir(record);
+    SetDefaultColors(record);
+    if (!LoadColors(record))
+        keepDamaged(record.DataDir, ColorsFileName);
     return optionsRead ? Read::Done : Read::OptionsUnread;
 }
 
-void WindowSettings::saveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
+void SettingsStore::saveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
 {
     if (!m_optionsUnread)
-        SaveOptions(left, top, height, width);
+        SaveOptions(m_settings.record(), left, top, height, width);
 }
 
-void WindowSettings::keepDamaged(const QString &fileName)
+void SettingsStore::keepDamaged(const QString &dataDir, const QString &fileName)
 {
-    const QString path = m_settings.DataDir + Platform::pathSeparator() + fileName;
+    const QString path = dataDir + Platform::pathSeparator() + fileName;
     if (!SettingsFilePresent(path))
         return;
     const QString kept = KeepDamagedFile(path);
@@ -62,33 +64,34 @@ void WindowSettings::keepDamaged(const QString &fileName)
                               text);
 }
 
-void WindowSettings::leaveStartup()
+void LeaveStartup(Settings &settings)
 {
-    if (!m_settings.RemoveFromStartup)
+    const TGlobals &g = settings.record();
+    if (!g.RemoveFromStartup)
         return;
-    const QString folder =
-        m_settings.StartupDir.trimmed().isEmpty() ? Platform::startupDir() : m_settings.StartupDir;
+    const QString folder = g.StartupDir.trimmed().isEmpty() ? Platform::startupDir() : g.StartupDir;
     if (Platform::removeStartupEntry(folder, nullptr))
-        m_settings.RemoveFromStartup = false;
+        settings.change([](TGlobals &changed) { changed.RemoveFromStartup = false; });
 }
 
-void WindowSettings::startRemover(const QString &executablePath)
+void StartRemover(QWidget *window, const TGlobals &settings, const QString &executablePath)
 {
     const QChar separator = Platform::pathSeparator();
     // Beside the data; beside this program; in the program folder that holds
     // the help pages (an installed program's data folder is elsewhere).
-    QStringList folders{m_settings.DataDir, QFileInfo(executablePath).absolutePath()};
-    QString help = m_settings.HelpDir;
+    QStringList folders{settings.DataDir, QFileInfo(executablePath).absolutePath()};
+    QString help = settings.HelpDir;
     if (help.endsWith(separator))
         help.chop(1);
     if (!help.isEmpty())
         folders << QFileInfo(help).absolutePath();
-    const QString copy = m_settings.StartupDir + separator + Platform::executableFileName();
+    const QString copy = settings.StartupDir + separator + Platform::executableFileName();
     if (Platform::startRemover(folders, copy))
         return;
-    const QString entry = m_settings.StartupDir + separator + Platform::startupEntryFileName();
-    Dialogs::showMessage(m_window, QMessageBox::Warning, QApplication::applicationName(),
-                         tr("Jotbin could not start %1, the program that removes it from "
-                            "start-up. Delete \"%2\" to stop Jotbin starting at login.")
-                             .arg(Platform::removerFileName(), entry));
+    const QString entry = settings.StartupDir + separator + Platform::startupEntryFileName();
+    Dialogs::showMessage(
+        window, QMessageBox::Warning, QApplication::applicationName(),
+        SettingsStore::tr("Jotbin could not start %1, the program that removes it from "
+                          "start-up. Delete \"%2\" to stop Jotbin starting at login.")
+            .arg(Platform::removerFileName(), entry));
 }

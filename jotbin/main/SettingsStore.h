@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QWidget;
+class Settings;
+class TGlobals;
+
+// The two settings files as the main window reads them at each show and
+// writes them at each hide: Options.ini (the window's geometry, the folders,
+// the file opened last) and Colors.Ini, in the data folder the folder rules
+// give. A file that could not be read is kept aside and told of; one that
+// cannot be moved aside, or was never read because the data folder failed,
+// is never written over.
+class SettingsStore
+{
+    Q_DECLARE_TR_FUNCTIONS(SettingsStore)
+
+public:
+    SettingsStore(QWidget *window, const Settings &settings)
+        : m_window(window), m_settings(settings)
+    {}
+
+    enum class Read { FoldersFailed, OptionsUnread, Done };
+    // Works out the data folders of the record from the program's path,
+    // then reads the options (geometry too) and the colours into it. With
+    // FoldersFailed nothing was read, and the reason is reported once the
+    // window is up.
+    Read readSettings(TGlobals &record, const QString &executablePath, qint32 &left, qint32 &top,
+                      qint32 &height, qint32 &width);
+    // Unless the options were never read.
+    void saveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
+
+private:
+    void keepDamaged(const QString &dataDir, const QString &fileName);
+
+    QWidget *m_window;
+    const Settings &m_settings;
+    bool m_optionsUnread = false;
+};
+
+// Start-at-login switched off: the session ends without Exit, which would
+// start the remover, so the entry goes now, or the next login starts Jotbin
+// all the same.
+void LeaveStartup(Settings &settings);
+// Exit with start-at-login switched off: the program that removes the entry
+// (and the copy of the program beside it) once Jotbin has ended. Tells the
+// user, over the window, when it cannot be started.
+void StartRemover(QWidget *window, const TGlobals &settings, const QString &executablePath);
