@@ -266,21 +266,30 @@ void TestQuickAccess::rightToLeftKeepsTheNumberFirst()
 
 void TestQuickAccess::trayMenuCopiesAndStaysHidden_data()
 {
+    QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("copied");
 
-    QTest::newRow("field 2") << 2 << u"  two  words "_s;
-    QTest::newRow("the memo, whole") << 5 << u"\nfirst\n\tsecond & third\n"_s;
+    QTest::newRow("field 2") << QStringList{u"one"_s, u"  two  words "_s, u"three"_s, u"four"_s,
+                                            u"five"_s}
+                             << 2;
+    QTest::newRow("the memo, whole")
+        << QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s, u"\nfirst\n\tsecond & third\n"_s}
+        << 5;
+    // Fields without text have no item, so the items after them stand higher
+    // in the menu than their numbers: the number decides what is copied.
+    QTest::newRow("field 4, fields 1 and 3 empty")
+        << QStringList{{}, u"two"_s, {}, u"four"_s, u"five"_s} << 4;
+    QTest::newRow("the memo, fields 1 to 4 blank")
+        << QStringList{u" "_s, {}, u"\t"_s, {}, u"five"_s} << 5;
 }
 
 void TestQuickAccess::trayMenuCopiesAndStaysHidden()
 {
+    QFETCH(QStringList, fields);
     QFETCH(int, number);
-    QFETCH(QString, copied);
+    const QString copied = fields.at(number - 1);
 
     showWindow();
-    QStringList fields{u"one"_s, u"two"_s, u"three"_s, u"four"_s, u"five"_s};
-    fields[number - 1] = copied;
     fillFields(fields);
     m_window->close();
     QVERIFY(!m_window->isVisible());
