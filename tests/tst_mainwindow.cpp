@@ -90,6 +90,8 @@ private slots:
     void windowOffScreenComesBack();
     void helpKeysAndCommands();
     void hideShowCyclesKeepOptions();
+    void maximisedWindowSavesItsNormalPlace_data();
+    void maximisedWindowSavesItsNormalPlace();
     void reshowKeepsUnsavedTyping();
     void trayTripReadsOnlyAChangedFile_data();
     void trayTripReadsOnlyAChangedFile();
@@ -754,6 +756,36 @@ void TestMainWindow::hideShowCyclesKeepOptions()
         m_window->hide();
         QCOMPARE(readFile(optionsPath()), first);
     }
+}
+
+void TestMainWindow::maximisedWindowSavesItsNormalPlace_data()
+{
+    QTest::addColumn<bool>("exit");
+
+    QTest::newRow("to the tray") << false;
+    QTest::newRow("exit") << true;
+}
+
+// What Options.ini keeps is where the window comes back to when restored,
+// not the screen it fills while maximised.
+void TestMainWindow::maximisedWindowSavesItsNormalPlace()
+{
+    QFETCH(bool, exit);
+
+    writeFile(optionsPath(), "150\r\n120\r\n360\r\n520\r\n\r\n\r\n\r\n\r\nFALSE\r\n");
+    showWindow();
+    QCOMPARE(QRect(m_window->pos(), m_window->size()), QRect(150, 120, 520, 360));
+    m_window->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY2(m_window->width() > 520 && m_window->height() > 360,
+                 qPrintable(u"%1x%2"_s.arg(m_window->width()).arg(m_window->height())));
+    if (exit)
+        m_window->Exit1Click();
+    else
+        m_window->close();
+    QVERIFY(!m_window->isVisible());
+    // Lines 1 to 4: left, top, height, width.
+    const QByteArray saved = readFile(optionsPath()).replace("\r\n", "\n");
+    QCOMPARE(saved.split('\n').first(4).join(' '), QByteArray("150 120 360 520"));
 }
 
 void TestMainWindow::reshowKeepsUnsavedTyping()
