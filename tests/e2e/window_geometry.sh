@@ -3,7 +3,8 @@
 # sees them: the frame's corner (the client area's corner less the frame
 # extents the window manager announces) stands where Options.ini and the help
 # viewer's geometry say, over several starts, trips to the tray and openings
-# of the help viewer, and Options.ini does not change. A zero-byte Options.ini
+# of the help viewer, and Options.ini holds, every line of it, what it should:
+# that geometry and the settings the run left alone. A zero-byte Options.ini
 # leaves the title bar on the screen. Enter in the help viewer's search box
 # adds the text to its list, and the viewer takes input beside the settings
 # dialog.
@@ -46,8 +47,25 @@ expect_frame() {
         fail "$what: the frame moved on to $(frame_of "$window")"
 }
 
-# The saved geometry: left, top, height, width.
-saved_geometry() { head -n 4 "$options" | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'; }
+# Options.ini as a run that opened no clipboard file and changed no setting
+# leaves it, line by line: left, top, height and width as given; no file
+# opened last; no start-at-login folder; no clipboard folder, or the one
+# given (a run on fresh settings has the data folder's); the help pages in
+# the program's folder; start at login off.
+# Usage: options_for LEFT TOP HEIGHT WIDTH [CLIPBOARD_FOLDER]
+options_for() { printf '%s\r\n' "$1" "$2" "$3" "$4" "" "" "${5:-}" "$work/app/HELP/" FALSE; }
+
+# Fails unless Options.ini is, byte for byte, what options_for gives for the
+# geometry after the description: a line lost, added or changed anywhere
+# shows, not only in the geometry.
+# Usage: expect_options WHAT LEFT TOP HEIGHT WIDTH [CLIPBOARD_FOLDER]
+expect_options() {
+    local what=$1
+    shift
+    cmp -s "$options" <(options_for "$@") && return 0
+    fail "$what: Options.ini is not what it should be (- expected, + written, ^M a carriage return):
+$(diff -u <(options_for "$@" | cat -v) <(cat -v "$options") | tail -n +3)"
+}
 
 start() {
     "$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &
@@ -114,13 +132,7 @@ for cycle in 1 2 3 4 5; do
     expect_frame "$(visible "$main")" "300 300" "start $cycle"
     [[ $cycle == 1 ]] && import -window root "$shots/$name-started.png"
     leave
-    [[ $(saved_geometry) == "300 300 300 400" ]] ||
-        fail "start $cycle saved the geometry $(saved_geometry)"
-    if [[ $cycle == 1 ]]; then
-        saved=$(cat "$options")
-    else
-        [[ $(cat "$options") == "$saved" ]] || fail "start $cycle changed Options.ini"
-    fi
+    expect_options "start $cycle" 300 300 300 400
 done
 
 # Trips to the tray, back by the tray icon (at the right end of the top edge)
@@ -136,7 +148,7 @@ for trip in 1 2 3 4; do
     fi
     wait_for '[[ -n $(visible "$main") ]]' || fail "trip $trip did not bring the window back"
     expect_frame "$(visible "$main")" "300 300" "trip $trip to the tray"
-    [[ $(cat "$options") == "$saved" ]] || fail "trip $trip to the tray changed Options.ini"
+    expect_options "trip $trip to the tray" 300 300 300 400
 done
 
 # The help viewer opens with its frame at 543,10 and comes back where it was
@@ -199,7 +211,7 @@ close_help
 xdotool windowactivate --sync "$(visible "$settings")"
 xdotool key Escape
 wait_for '[[ -z $(visible "$settings") ]]' || fail "Escape did not close the settings dialog"
-[[ $(cat "$options") == "$saved" ]] || fail "the run changed Options.ini"
+expect_options "the run's trips to the tray and the help viewer" 300 300 300 400
 
 # Back from the tray with Options.ini unreadable (a folder in its place): the
 # window takes its built-in size where it stands, and the unreadable file is
@@ -217,7 +229,7 @@ wait_for '[[ -z $(visible "^Jotbin$") ]]' || fail "the message did not close"
 rmdir "$options.damaged" || fail "the unreadable Options.ini was not kept aside"
 mv "$work/Options.kept" "$options"
 leave
-[[ $(saved_geometry) == "300 300 340 483" ]] || fail "the run ended with the geometry $(saved_geometry)"
+expect_options "the end of the run on fresh settings" 300 300 340 483 "$work/app/ClipBoards"
 
 # Frames partly off the 1280 x 800 screen: the title bar's middle (100
 # pixels of it) comes within reach, moved by no more than that needs, and
@@ -250,8 +262,8 @@ while read -r left top expected; do
             [[ $corner == "$first" ]] || fail "from $left,$top start $cycle moved the frame to $corner"
         fi
         leave
-        [[ $(saved_geometry) == "$corner 340 483" ]] ||
-            fail "from $left,$top start $cycle saved $(saved_geometry), not where the frame stood"
+        # shellcheck disable=SC2086 # the corner is two numbers
+        expect_options "from $left,$top start $cycle, with the frame at $corner" $corner 340 483
     done
 done <<'EOF_POSITIONS'
 -50 -30 -50 0
@@ -286,13 +298,11 @@ for cycle in 1 2 3; do
     fi
     [[ $cycle == 1 ]] && import -window root "$shots/$name-maximised.png"
     to_tray
-    [[ $(saved_geometry) == "300 300 300 400" ]] ||
-        fail "the maximised window saved $(saved_geometry) on its way to the tray"
+    expect_options "the maximised window on its way to the tray" 300 300 300 400
     xdotool mousemove $((width - 12)) 12 click 1
     wait_for '[[ -n $(visible "$main") ]]' || fail "the tray icon did not bring the window back"
     leave
-    [[ $(saved_geometry) == "300 300 300 400" ]] ||
-        fail "the maximised window saved $(saved_geometry) at its end"
+    expect_options "the maximised window at its end" 300 300 300 400
 done
 
 # The toolbar dragged off the window goes to the tray with the window and
@@ -318,18 +328,17 @@ import -window root "$shots/$name-floating-toolbar.png"
 leave
 
 # A zero-byte Options.ini: left 0, top 0, and the title bar on the screen,
-# start after start.
+# start after start. Its size of nought by nought gives way to the smallest
+# the window allows, which the first start shows and every start keeps.
 : >"$options"
 for cycle in 1 2 3; do
     start
     expect_frame "$(visible "$main")" "0 0" "start $cycle from a zero-byte Options.ini"
-    [[ $cycle == 1 ]] && import -window root "$shots/$name-zero-byte.png"
-    leave
-    [[ $(saved_geometry) == "0 0 "* ]] || fail "start $cycle saved the geometry $(saved_geometry)"
     if [[ $cycle == 1 ]]; then
-        saved=$(cat "$options")
-    else
-        [[ $(cat "$options") == "$saved" ]] || fail "start $cycle changed Options.ini"
+        import -window root "$shots/$name-zero-byte.png"
+        read -r _ _ shown_width shown_height < <(window_box "$(visible "$main")")
     fi
+    leave
+    expect_options "start $cycle from a zero-byte Options.ini" 0 0 "$shown_height" "$shown_width"
 done
 echo "PASS: window geometry"
