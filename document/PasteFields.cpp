@@ -88,14 +88,14 @@ void PasteFields::setMemoHolder(MemoHolder *holder)
         return;
     const QString memo = text(MemoNumber);
     // Whoever gave it up keeps no copy.
-    m_keptMemo.showMemo(QString());
+    m_keptMemo.replaceMemo(QString());
     m_memoHolder = holder;
     // An editor that shows the text already (an empty one, as made) is not
     // given it again: laying a text out costs.
     if (holder->memoText() == memo)
         return;
     m_replacing = true;
-    holder->showMemo(memo);
+    holder->replaceMemo(memo);
     m_replacing = false;
 }
 
@@ -167,12 +167,12 @@ void PasteFields::replace(const ClipFileContent &content)
     PutStandIns(memo);
     ++m_revision;
     m_replacing = true;
-    m_memoHolder->showMemo(memo);
+    m_memoHolder->replaceMemo(memo);
     m_replacing = false;
     emit replaced();
 }
 
-void PasteFields::showFile(const QString &fileName, const ClipFileContent &content,
+void PasteFields::takeFile(const QString &fileName, const ClipFileContent &content,
                            const QByteArray &stamp)
 {
     replace(content);
@@ -183,13 +183,13 @@ void PasteFields::showFile(const QString &fileName, const ClipFileContent &conte
     setRecovered(false);
 }
 
-void PasteFields::showStart(const StartFields &start, const QByteArray &stamp)
+void PasteFields::takeStart(const StartFields &start, const QByteArray &stamp)
 {
     switch (start.source) {
     case StartFields::Source::None:
         return;
     case StartFields::Source::ClipFile:
-        showFile(start.clipFileName, start.content, stamp);
+        takeFile(start.clipFileName, start.content, stamp);
         return;
     case StartFields::Source::Recovery:
         replace(start.content);
@@ -203,7 +203,7 @@ void PasteFields::showStart(const StartFields &start, const QByteArray &stamp)
     }
 }
 
-bool PasteFields::showsFileAsItIs(const QString &fileName) const
+bool PasteFields::holdsFileAsItIs(const QString &fileName) const
 {
     return !isEdited() && !m_stamp.isEmpty() && fileName == m_fileName &&
            Platform::fileStamp(fileName) == m_stamp;

@@ -40,7 +40,7 @@ public:
         return -1;
     }
     // The memo becomes text (lines each followed by a line break): no edit.
-    virtual void showMemo(const QString &text) = 0;
+    virtual void replaceMemo(const QString &text) = 0;
 
 protected:
     ~MemoHolder() = default;
@@ -115,13 +115,13 @@ public:
 
     // The fields become content, read from fileName when it had stamp: as
     // the file holds them, unedited, and the unsaved typing is dropped.
-    void showFile(const QString &fileName, const ClipFileContent &content, const QByteArray &stamp);
+    void takeFile(const QString &fileName, const ClipFileContent &content, const QByteArray &stamp);
     // The fields as a start finds them: the unsaved typing (still unsaved),
     // or the file opened last; nothing changes with neither.
-    void showStart(const StartFields &start, const QByteArray &stamp = {});
+    void takeStart(const StartFields &start, const QByteArray &stamp = {});
     // Whether reading fileName again would give the fields as they are: they
     // were read from it, not edited since, and the file keeps its stamp.
-    bool showsFileAsItIs(const QString &fileName) const;
+    bool holdsFileAsItIs(const QString &fileName) const;
 
     // The user's Save: on success the fields are the file's, unedited, and
     // the unsaved typing is dropped.
@@ -172,7 +172,7 @@ private:
         {
             take(m_text);
         }
-        void showMemo(const QString &text) override { m_text = text; }
+        void replaceMemo(const QString &text) override { m_text = text; }
 
     private:
         QString m_text;

@@ -2,7 +2,7 @@
 // second show while it is up, Help, and the product's web page.
 #include "globals/Globals.h"
 #include "jotbin/about/About.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/AdvPanel.h"
 #include "widgets/ColorValue.h"
 #include "widgets/EllipsLabel.h"
@@ -45,7 +45,7 @@ private:
     void show();
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     std::unique_ptr<TAbout1> m_about;
     UrlCatcher m_catcher;
 };
@@ -64,7 +64,7 @@ void TestAbout::init()
     SetDefaultColors(*AppGlobals);
     AppGlobals->HelpDir = m_dir.filePath(u"HELP"_s) + u'/';
     TrayIcon::setAvailableForTesting(true);
-    m_window = std::make_unique<FixtureMainWindow>();
+    m_window = std::make_unique<MainWindowUnderTest>();
     m_about = std::make_unique<TAbout1>(m_window->settings());
     QObject::connect(m_about.get(), &TAbout1::helpRequested, m_window.get(),
                      &TJotbin1::ShowHelpPage);

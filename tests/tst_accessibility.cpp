@@ -5,7 +5,7 @@
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/setconf/SetConf.h"
-#include "tests/MainWindowFixture.h"
+#include "tests/FreshMainWindow.h"
 #include "unjot/RemoveStartUp.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/ColorValue.h"
@@ -38,7 +38,7 @@ private:
     QWidget *open(const QString &window);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     std::unique_ptr<QWidget> m_other;
 };
 

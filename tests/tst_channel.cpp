@@ -58,7 +58,7 @@ void fill(PasteFields &fields, const QStringList &texts)
     for (int n = 1; n <= ClipLineFieldCount; ++n)
         content.fields[n - 1] = texts.value(n - 1);
     content.memoText = texts.value(PasteFields::MemoNumber - 1);
-    fields.showFile(QString(), content, {});
+    fields.takeFile(QString(), content, {});
 }
 
 // Sends held back until a peer has gone: the later start's first write then

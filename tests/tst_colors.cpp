@@ -2,7 +2,7 @@
 // from the controls, bold type, design colours before the first apply, and the
 // default scheme following a light and a dark desktop.
 #include "globals/Globals.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/ColorValue.h"
 #include "widgets/EllipsLabel.h"
 #include "widgets/GlowButton.h"
@@ -72,7 +72,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
 };
 
 void TestColors::initTestCase()
@@ -87,7 +87,7 @@ void TestColors::init()
 {
     *AppGlobals = TGlobals();
     TrayIcon::setAvailableForTesting(true);
-    m_window = std::make_unique<FixtureMainWindow>();
+    m_window = std::make_unique<MainWindowUnderTest>();
 }
 
 void TestColors::cleanup()

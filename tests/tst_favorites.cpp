@@ -5,7 +5,7 @@
 #include "globals/Globals.h"
 #include "jotbin/main/Favorites.h"
 #include "jotbin/main/Pictures.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
@@ -74,7 +74,7 @@ private:
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     UrlCatcher m_catcher;
     QStringList m_messages;
     QStringList m_questions;
@@ -166,7 +166,7 @@ void TestFavorites::init()
     m_messages.clear();
     m_questions.clear();
     m_answer = false;
-    m_window = std::make_unique<FixtureMainWindow>();
+    m_window = std::make_unique<MainWindowUnderTest>();
     m_window->setExecutablePath(m_home.filePath(u"app/jotbin"_s));
 }
 

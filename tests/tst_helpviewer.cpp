@@ -3,7 +3,7 @@
 #include "globals/Globals.h"
 #include "globals/Settings.h"
 #include "jotbin/help/ChildWin9.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/Dialogs.h"
 #include "widgets/HelpBrowser.h"
 #include "widgets/TrayIcon.h"
@@ -341,7 +341,7 @@ void TestHelpViewer::oneViewerThroughMainWindow()
 {
     TrayIcon::setAvailableForTesting(true);
     {
-        FixtureMainWindow window;
+        MainWindowUnderTest window;
         window.ShowHelpPage(AppGlobals->HelpDir + u"index.htm"_s);
         const auto count = [] {
             int n = 0;

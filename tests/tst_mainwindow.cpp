@@ -31,7 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "tests/MainWindowFixture.h"
+#include "tests/FreshMainWindow.h"
 #include "tests/TestFiles.h"
 #include <QToolBar>
 
@@ -148,7 +148,7 @@ private:
     void showWindow();
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     QList<Message> m_messages;
 };
 
@@ -1557,7 +1557,7 @@ void TestMainWindow::charactersAFileCannotKeep()
     const StartFields start = NextStartFields(FixtureAppDir(m_dir) + u"/jotbin"_s);
     QCOMPARE(start.source, StartFields::Source::Recovery);
     PasteFields printed;
-    printed.showStart(start);
+    printed.takeStart(start);
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(printed.text(n), expected[n - 1]);
 

@@ -29,7 +29,7 @@ struct EditorMemo : MemoHolder
         if (take(QStringView(text).left(half)))
             take(QStringView(text).mid(half));
     }
-    void showMemo(const QString &shownText) override
+    void replaceMemo(const QString &shownText) override
     {
         text = shownText;
         ++shown;
@@ -106,7 +106,7 @@ void TestPasteFields::everyField()
     if (editor)
         fields.setMemoHolder(&memo);
     QSignalSpy fileNames(&fields, &PasteFields::clipFileNameChanged);
-    fields.showFile(source, *read, "stamp");
+    fields.takeFile(source, *read, "stamp");
     QCOMPARE(fileNames.size(), 1);
     QCOMPARE(fields.clipFileName(), source);
     QCOMPARE(memo.shown, editor ? 1 : 0);
@@ -153,7 +153,7 @@ void TestPasteFields::typingKeptAndBroughtBack()
     fields.setDataDir(m_dir.path());
     EditorMemo memo;
     fields.setMemoHolder(&memo);
-    fields.showFile(u"/clip/opened.cpb"_s, {}, {});
+    fields.takeFile(u"/clip/opened.cpb"_s, {}, {});
 
     // Typed into this field alone.
     const QString typed = u"typed into %1\ttab"_s.arg(number);
@@ -173,7 +173,7 @@ void TestPasteFields::typingKeptAndBroughtBack()
     QCOMPARE(start.clipFileName, u"/clip/opened.cpb"_s);
     PasteFields next;
     QSignalSpy recovered(&next, &PasteFields::recoveredChanged);
-    next.showStart(start);
+    next.takeStart(start);
     QCOMPARE(recovered.size(), 1);
     QVERIFY(next.isRecovered());
     QVERIFY(next.isEdited());
@@ -193,7 +193,7 @@ void TestPasteFields::numbersThatAreNoFields()
     ClipFileContent content;
     content.fields.fill(u"x"_s);
     content.memoText = u"memo\n"_s;
-    fields.showFile(QString(), content, {});
+    fields.takeFile(QString(), content, {});
     for (int number : {-1, 0, PasteFields::Count + 1, 10}) {
         QVERIFY(!PasteFields::isNumber(number));
         QCOMPARE(fields.text(number), QString());
@@ -227,7 +227,7 @@ void TestPasteFields::editedUntilSavedOrShown()
     QVERIFY(QFile::exists(fields.recoveryPath()));
 
     // Another file shown drops the typing kept aside.
-    fields.showFile(u"/other.cpb"_s, {}, "stamp");
+    fields.takeFile(u"/other.cpb"_s, {}, "stamp");
     QVERIFY(!fields.isEdited());
     QVERIFY(!QFile::exists(fields.recoveryPath()));
     QCOMPARE(edited.size(), 4);

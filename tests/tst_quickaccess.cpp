@@ -1,8 +1,8 @@
 // The short ways to the fields: the tray icon's menu, Ctrl+1 to Ctrl+5, the
 // keys of Open, Save and the menus, and the files opened last; the smallest
 // window; and the window's dialogs, which nothing from outside may hide.
-#include "globals/Globals.h"
 #include "document/RecentFiles.h"
+#include "globals/Globals.h"
 #include "jotbin/main/Jotbin.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"
@@ -21,7 +21,7 @@
 #include <QTextLayout>
 #include <QToolBar>
 
-#include "tests/MainWindowFixture.h"
+#include "tests/FreshMainWindow.h"
 #include "tests/TestFiles.h"
 
 #include <memory>
@@ -100,7 +100,7 @@ private:
     void openThroughDialog(const QString &path);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     QStringList m_messages;
 };
 

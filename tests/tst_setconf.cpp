@@ -6,7 +6,7 @@
 #include "jotbin/help/ChildWin9.h"
 #include "jotbin/setconf/SetConf.h"
 #include "platform/Platform.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/ColorValue.h"
 #include "widgets/Dialogs.h"
@@ -91,7 +91,7 @@ private:
     QString fixedFolder() const { return m_dir.filePath(u"share/Jotbin2"_s); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FixtureMainWindow> m_window;
+    std::unique_ptr<MainWindowUnderTest> m_window;
     std::unique_ptr<TSetConf1> m_dialog;
     QStringList m_messages;
     QList<QColor> m_colorAsked;
@@ -130,7 +130,7 @@ void TestSetConf::init()
     m_colorAnswer.reset();
     Dialogs::setFileAnswerForTesting({});
     TrayIcon::setAvailableForTesting(true);
-    m_window = std::make_unique<FixtureMainWindow>();
+    m_window = std::make_unique<MainWindowUnderTest>();
     m_dialog = std::make_unique<TSetConf1>(m_window->settings());
     QObject::connect(m_dialog.get(), &TSetConf1::helpRequested, m_window.get(),
                      &TJotbin1::ShowHelpPage);

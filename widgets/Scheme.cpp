@@ -43,27 +43,30 @@ void ApplyBoldSetting(const QList<QWidget *> &widgets, const TGlobals &settings)
         SetBoldOnly(widget, settings.BoldText);
 }
 
+namespace {
+
+// The toolbar's shading, from its start colour to its end colour.
+GradientColors toolbarShading(const TGlobals &settings)
+{
+    return {settings.ToolbarColor, settings.ToolbarColorTo};
+}
+
+} // namespace
+
 void ApplySchemeToMenus(AdvMenuOfficeStyler *menus, const TGlobals &settings)
 {
-    menus->Background.Color = settings.ToolbarColor;
-    menus->Background.ColorTo = settings.ToolbarColorTo;
+    menus->Background = toolbarShading(settings);
     menus->Font.Color = settings.ToolbarTextColor;
-    menus->RootItem.Color = settings.ToolbarColorTo;
-    menus->RootItem.ColorTo = settings.ToolbarColor;
-    menus->RootItem.Font.Color = settings.ToolbarTextColor;
-    menus->Separator.Color = settings.ToolbarTextColor;
-    menus->Separator.ColorTo = settings.ToolbarTextColor;
-    menus->IconBar.Color = settings.MainColor;
-    menus->IconBar.ColorTo = settings.MainColorTo;
+    menus->RootItem = {settings.ToolbarColorTo, settings.ToolbarColor, {settings.ToolbarTextColor}};
+    menus->Separator = {settings.ToolbarTextColor, settings.ToolbarTextColor};
+    menus->IconBar = {settings.MainColor, settings.MainColorTo};
     menus->apply();
 }
 
 void ApplySchemeToToolBar(AdvToolBarOfficeStyler *toolBar, const TGlobals &settings)
 {
-    toolBar->Color.Color = settings.ToolbarColor;
-    toolBar->Color.ColorTo = settings.ToolbarColorTo;
-    toolBar->DockColor.Color = settings.ToolbarColor;
-    toolBar->DockColor.ColorTo = settings.ToolbarColorTo;
+    toolBar->Color = toolbarShading(settings);
+    toolBar->DockColor = toolbarShading(settings);
     toolBar->Font.Color = settings.ButtonTextColor;
     toolBar->apply();
 }

@@ -34,7 +34,7 @@ int printField(int argc, char *argv[], int field)
         // For the program's own path, which its data folder follows.
         const QCoreApplication app(argc, argv);
         PasteFields fields;
-        fields.showStart(NextStartFields(QCoreApplication::applicationFilePath()));
+        fields.takeStart(NextStartFields(QCoreApplication::applicationFilePath()));
         text = fields.text(field).toUtf8();
         break;
     }

@@ -37,7 +37,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     const bool reopen = optionsRead && (!shownBefore || !m_fields.isEdited());
     // Back from the tray with the fields as the file opened last gave them,
     // and the file as it was: reading and laying it out again changes nothing.
-    if (reopen && shownBefore && m_fields.showsFileAsItIs(opened))
+    if (reopen && shownBefore && m_fields.holdsFileAsItIs(opened))
         return;
     if (!m_recoveryChecked)
         offerInterruptedSaves();
@@ -53,7 +53,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     if (start.recoveryDamaged)
         keepDamagedRecovery();
     if (start.source != StartFields::Source::None) {
-        m_fields.showStart(start, stamp);
+        m_fields.takeStart(start, stamp);
         // Also when the fields already belonged to that file.
         m_settings.change([&](TGlobals &g) { g.ClipFileName = m_fields.clipFileName(); });
     } else if (reopen) {
@@ -163,7 +163,7 @@ void ClipFileCommands::openFile(const QString &fileName)
     // kept: the fields stay as they were kept at the end, typing and all.
     if (Dialogs::ended())
         return;
-    m_fields.showFile(fileName, *content, stamp);
+    m_fields.takeFile(fileName, *content, stamp);
     m_fields.rememberRecentFile(fileName);
 }
 

@@ -90,7 +90,7 @@ qsizetype FieldsBinding::memoPiecesFrom(qsizetype from, qsizetype most,
     return m_memo->piecesFrom(from, most, take);
 }
 
-void FieldsBinding::showMemo(const QString &text)
+void FieldsBinding::replaceMemo(const QString &text)
 {
     m_memo->setLines(text);
 }

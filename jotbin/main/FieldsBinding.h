@@ -30,7 +30,7 @@ private:
     void forEachMemoPiece(const std::function<bool(QStringView)> &take) const override;
     qsizetype memoPiecesFrom(qsizetype from, qsizetype most,
                              const std::function<void(QStringView)> &take) const override;
-    void showMemo(const QString &text) override;
+    void replaceMemo(const QString &text) override;
     void showLineTexts();
     static QString textNotHandedOver();
     void tellTextRefused(const QString &why);

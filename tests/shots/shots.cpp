@@ -4,7 +4,7 @@
 #include "globals/Globals.h"
 #include "jotbin/about/About.h"
 #include "jotbin/help/ChildWin9.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ShellList.h"
 #include "widgets/TrayIcon.h"
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     const auto shoot = [&](const QString &name, auto prepare) {
-        FixtureMainWindow window;
+        MainWindowUnderTest window;
         window.setExecutablePath(home.filePath(QStringLiteral("app/jotbin")));
         window.show();
         ok = QTest::qWaitForWindowExposed(&window) && ok;

@@ -18,10 +18,10 @@ struct MainWindowSurroundings
     std::unique_ptr<TMDIChild9> testHelpViewer;
 };
 
-class FixtureMainWindow : private MainWindowSurroundings, public TJotbin1
+class MainWindowUnderTest : private MainWindowSurroundings, public TJotbin1
 {
 public:
-    FixtureMainWindow() : TJotbin1(testSettings, testFields)
+    MainWindowUnderTest() : TJotbin1(testSettings, testFields)
     {
         connect(this, &TJotbin1::helpViewerRequested, this,
                 [this] { ShowHelpViewer(testHelpViewer, testSettings); });

@@ -4,7 +4,7 @@
 // folder, which is also the data folder, empty; fresh settings; a tray; no
 // answer ready for file dialogs; a known text on the clipboard.
 #include "globals/Globals.h"
-#include "tests/FixtureMainWindow.h"
+#include "tests/MainWindowUnderTest.h"
 #include "tests/TestFiles.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrayIcon.h"
@@ -25,7 +25,7 @@ inline QString FixtureAppDir(const QTemporaryDir &dir)
 }
 
 inline void MakeFreshMainWindow(const QTemporaryDir &dir, const QString &clipboardText,
-                                std::unique_ptr<FixtureMainWindow> &window)
+                                std::unique_ptr<MainWindowUnderTest> &window)
 {
     QVERIFY(dir.isValid());
     QDir(dir.path()).removeRecursively();
@@ -35,11 +35,11 @@ inline void MakeFreshMainWindow(const QTemporaryDir &dir, const QString &clipboa
     TrayIcon::setAvailableForTesting(true);
     Dialogs::setFileAnswerForTesting({});
     QApplication::clipboard()->setText(clipboardText);
-    window = std::make_unique<FixtureMainWindow>();
+    window = std::make_unique<MainWindowUnderTest>();
     window->setExecutablePath(FixtureAppDir(dir) + QStringLiteral("/jotbin"));
 }
 
-inline void DropMainWindow(std::unique_ptr<FixtureMainWindow> &window)
+inline void DropMainWindow(std::unique_ptr<MainWindowUnderTest> &window)
 {
     window.reset();
     TrayIcon::setAvailableForTesting(std::nullopt);
