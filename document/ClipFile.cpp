@@ -1,4 +1,5 @@
 #include "document/ClipFile.h"
+#include "platform/Files.h"
 
 #include "document/InterruptedSaves.h"
 #include "globals/SettingsFiles.h"
@@ -124,11 +125,11 @@ std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *
     return content;
 }
 
-bool WriteClipFile(const QString &path, const ClipFileContent &content, QString *errorString)
+bool WriteClipFile(const QString &path, const ClipFileContent &content, QString *error)
 {
     return WriteClipFile(
         path, content.fields, [&content](MemoFileWriter &writer) { writer.add(content.memoText); },
-        errorString);
+        error);
 }
 
 namespace {
@@ -156,15 +157,15 @@ clipFileWriter(const std::array<QString, ClipLineFieldCount> &fields,
 } // namespace
 
 bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
-                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *errorString,
+                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *error,
                    Platform::LinkRule links)
 {
-    return WriteFileAtomically(path, clipFileWriter(fields, writeMemo), links, errorString);
+    return WriteFileAtomically(path, clipFileWriter(fields, writeMemo), links, error);
 }
 
 bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
                   const std::function<void(MemoFileWriter &)> &writeMemo, const QString &dataDir,
-                  QString *errorString)
+                  QString *error)
 {
     QString reason;
     if (WriteClipFile(path, fields, writeMemo, &reason))
@@ -172,7 +173,7 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
     // A name the user chose may be a link: what refused is the folder of the
     // file it leads to, and that file may still be written in place.
     QString target;
-    if (!Platform::linkRefusal(path, Platform::LinkRule::Follow, &target).isEmpty())
+    if (!Platform::linksAllowWriting(path, Platform::LinkRule::Follow, nullptr, &target))
         target = path;
     const QFileInfo file(target);
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
@@ -220,9 +221,8 @@ bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCo
     } else {
         cause = QCoreApplication::translate("ClipFile", "the disk did not take it");
     }
-    if (errorString)
-        *errorString = cause.isEmpty() ? reason : cause + QStringLiteral(" (") + reason + u')';
-    return false;
+    return Platform::failWith(
+        error, cause.isEmpty() ? reason : cause + QStringLiteral(" (") + reason + u')');
 }
 
 namespace {

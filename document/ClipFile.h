@@ -62,8 +62,7 @@ ClipFileError CheckFieldLimits(const ClipFileContent &content);
 // or is past the limits above: a caller fills its fields only from a complete
 // read. Memory stays near the limits whatever the file's size.
 std::optional<ClipFileContent> ReadClipFile(const QString &path, ClipFileError *error = nullptr);
-bool WriteClipFile(const QString &path, const ClipFileContent &content,
-                   QString *errorString = nullptr);
+bool WriteClipFile(const QString &path, const ClipFileContent &content, QString *error = nullptr);
 
 // The memo's lines from the bytes that follow the fields up to the end mark,
 // each followed by a line break: decoded as the settings reader decodes each
@@ -100,8 +99,7 @@ private:
 // user named goes where its links lead; one of the program's naming is
 // written by the rule given.
 bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
-                   const std::function<void(MemoFileWriter &)> &writeMemo,
-                   QString *errorString = nullptr,
+                   const std::function<void(MemoFileWriter &)> &writeMemo, QString *error = nullptr,
                    Platform::LinkRule links = Platform::LinkRule::Follow);
 
 // The user's Save: as WriteClipFile, and a file that may be written in a
@@ -110,4 +108,4 @@ bool WriteClipFile(const QString &path, const std::array<QString, ClipLineFieldC
 // the folder, the file or the disk.
 bool SaveClipFile(const QString &path, const std::array<QString, ClipLineFieldCount> &fields,
                   const std::function<void(MemoFileWriter &)> &writeMemo, const QString &dataDir,
-                  QString *errorString);
+                  QString *error);

@@ -96,18 +96,15 @@ bool PutBackInterruptedSave(const QString &dataDir, const InterruptedSave &save,
     // However big the file was: the copy is what it held.
     if (Platform::readRegularFile(save.backup, QFileInfo(save.backup).size(), &old, &reason) !=
         Platform::FileRead::Done) {
-        if (error)
-            *error = reason.isEmpty() ? QStringLiteral("the copy could not be read") : reason;
-        return false;
+        return Platform::failWith(
+            error, reason.isEmpty() ? QStringLiteral("the copy could not be read") : reason);
     }
     // In one step where the folder takes a new file by now; else in place
     // again, which a cut leaves for the next start to ask about once more.
     if (!Platform::writeFileAtomically(save.file, old, Platform::FileAccess::KeepExisting,
                                        Platform::LinkRule::Follow, &reason) &&
         !Platform::overwriteFileInPlace(save.file, old, &reason)) {
-        if (error)
-            *error = reason;
-        return false;
+        return Platform::failWith(error, reason);
     }
     QFile::remove(save.backup);
     EndInPlaceSave(dataDir, save);

@@ -219,15 +219,14 @@ std::function<void(MemoFileWriter &)> PasteFields::memoWriter() const
     };
 }
 
-bool PasteFields::writeCopy(const QString &path, QString *errorString,
-                            Platform::LinkRule links) const
+bool PasteFields::writeCopy(const QString &path, QString *error, Platform::LinkRule links) const
 {
-    return WriteClipFile(path, m_lines, memoWriter(), errorString, links);
+    return WriteClipFile(path, m_lines, memoWriter(), error, links);
 }
 
-bool PasteFields::save(const QString &fileName, QString *errorString)
+bool PasteFields::save(const QString &fileName, QString *error)
 {
-    if (!SaveClipFile(fileName, m_lines, memoWriter(), m_dataDir, errorString))
+    if (!SaveClipFile(fileName, m_lines, memoWriter(), m_dataDir, error))
         return false;
     setEdited(false, false);
     // The fields are now what was saved, which a trip to the tray replaces
@@ -238,7 +237,7 @@ bool PasteFields::save(const QString &fileName, QString *errorString)
     return true;
 }
 
-bool PasteFields::saveRecovery(QString *errorString)
+bool PasteFields::saveRecovery(QString *error)
 {
     m_recoveryTimer->stop();
     if (!isEdited() || !QFileInfo(m_dataDir).isDir())
@@ -246,21 +245,21 @@ bool PasteFields::saveRecovery(QString *errorString)
     RecoveryContent content;
     content.fields = m_lines;
     content.clipFileName = m_fileName;
-    QString error;
+    QString reason;
     // The memo a piece at a time: at every pause in the typing, a memo of
     // many mebibytes is not copied whole.
     const auto memo = [this](const std::function<bool(QStringView)> &take) {
         forEachMemoPiece(take);
     };
-    if (WriteRecoveryFile(recoveryPath(), content, memo, &error)) {
+    if (WriteRecoveryFile(recoveryPath(), content, memo, &reason)) {
         m_recoveryFailureTold = false;
         return true;
     }
-    if (errorString)
-        *errorString = error;
+    if (error)
+        *error = reason;
     if (!m_recoveryFailureTold) {
         m_recoveryFailureTold = true;
-        emit recoveryFailed(recoveryPath(), error);
+        emit recoveryFailed(recoveryPath(), reason);
     }
     return false;
 }

@@ -125,13 +125,13 @@ public:
 
     // The user's Save: on success the fields are the file's, unedited, and
     // the unsaved typing is dropped.
-    bool save(const QString &fileName, QString *errorString);
+    bool save(const QString &fileName, QString *error);
     // The fields into a file of the program's naming, the fields unchanged.
-    bool writeCopy(const QString &path, QString *errorString, Platform::LinkRule links) const;
+    bool writeCopy(const QString &path, QString *error, Platform::LinkRule links) const;
     // Keeps edited fields in the recovery file; true when there was nothing
     // to keep. A failure keeps the last good copy, and the next pause in
     // the typing tries again.
-    bool saveRecovery(QString *errorString = nullptr);
+    bool saveRecovery(QString *error = nullptr);
     // Keeps the typing that waits for its pause now.
     void keepPendingTyping();
     void dropRecovery();

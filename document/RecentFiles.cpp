@@ -90,9 +90,8 @@ QStringList ReadRecentFiles(const QString &path)
     return ParseRecentFiles(bytes).value_or(QStringList());
 }
 
-bool WriteRecentFiles(const QString &path, const QStringList &files, QString *errorString)
+bool WriteRecentFiles(const QString &path, const QStringList &files, QString *error)
 {
     // Which files the user works with is the user's own business.
-    return WriteFileAtomically(path, RecentFilesBytes(files), Platform::FileAccess::Private,
-                               errorString);
+    return WriteFileAtomically(path, RecentFilesBytes(files), Platform::FileAccess::Private, error);
 }

@@ -27,5 +27,4 @@ std::optional<QStringList> ParseRecentFiles(QByteArrayView bytes);
 
 // Empty when the file is missing, unreadable or no list.
 QStringList ReadRecentFiles(const QString &path);
-bool WriteRecentFiles(const QString &path, const QStringList &files,
-                      QString *errorString = nullptr);
+bool WriteRecentFiles(const QString &path, const QStringList &files, QString *error = nullptr);

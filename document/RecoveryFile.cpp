@@ -152,7 +152,7 @@ std::optional<RecoveryContent> ReadRecoveryFile(const QString &path)
 }
 
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
-                       const MemoPieces &memoPieces, QString *errorString)
+                       const MemoPieces &memoPieces, QString *error)
 {
     const auto write = [&](QIODevice &file) {
         QByteArray bytes = Header + "\r\n" + escaped(content.clipFileName) + "\r\n";
@@ -187,12 +187,11 @@ bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
         return !failed;
     };
     // Unsaved snippets are as personal as the saved ones: the user's alone.
-    return WriteFileAtomically(path, write, Platform::FileAccess::Private, errorString);
+    return WriteFileAtomically(path, write, Platform::FileAccess::Private, error);
 }
 
-bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *errorString)
+bool WriteRecoveryFile(const QString &path, const RecoveryContent &content, QString *error)
 {
     // Unsaved snippets are as personal as the saved ones: the user's alone.
-    return WriteFileAtomically(path, RecoveryBytes(content), Platform::FileAccess::Private,
-                               errorString);
+    return WriteFileAtomically(path, RecoveryBytes(content), Platform::FileAccess::Private, error);
 }

@@ -33,11 +33,11 @@ std::optional<RecoveryContent> ParseRecovery(QByteArrayView bytes);
 // Only a regular file, and no bigger than a clipboard file may be.
 std::optional<RecoveryContent> ReadRecoveryFile(const QString &path);
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
-                       QString *errorString = nullptr);
+                       QString *error = nullptr);
 // The same with the memo's text given a piece at a time to the taker that
 // memoPieces is handed (content's memoText is not read): a memo of many
 // mebibytes is never copied whole. A line or paragraph separator in a piece
 // is a line break.
 using MemoPieces = std::function<void(const std::function<bool(QStringView)> &take)>;
 bool WriteRecoveryFile(const QString &path, const RecoveryContent &content,
-                       const MemoPieces &memoPieces, QString *errorString = nullptr);
+                       const MemoPieces &memoPieces, QString *error = nullptr);

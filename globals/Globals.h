@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The one settings record of a program. Plain fields; a running program's
 // windows read it and change it through Settings (Settings.h). The
 // operations below fill it and keep it on disk.
@@ -68,6 +70,6 @@ void SetDefaultColors(TGlobals &globals);
 bool SettingsFilePresent(const QString &path);
 // Moves a settings file that is there but could not be read out of the way,
 // to "<path>.damaged" ("<path>.damaged.2" and on when that is taken), so that
-// the next save does not wipe what it held. Returns the new path, or an empty
-// text when nothing was there or it could not be moved.
-QString KeepDamagedFile(const QString &path);
+// the next save does not wipe what it held. Returns the new path; nothing
+// when nothing was there or it could not be moved.
+std::optional<QString> KeepDamagedFile(const QString &path);

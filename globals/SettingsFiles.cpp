@@ -172,10 +172,10 @@ bool SettingsFilePresent(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-QString KeepDamagedFile(const QString &path)
+std::optional<QString> KeepDamagedFile(const QString &path)
 {
     if (!SettingsFilePresent(path))
-        return {};
+        return std::nullopt;
     // Never over an earlier one: each damaged file may hold the only copy of
     // someone's settings. QFile::rename does not replace an existing file.
     for (int n = 1; n < 1000; ++n) {
@@ -186,9 +186,9 @@ QString KeepDamagedFile(const QString &path)
         if (QFile::rename(path, kept))
             return kept;
         if (!SettingsFilePresent(kept))
-            return {};
+            return std::nullopt;
     }
-    return {};
+    return std::nullopt;
 }
 
 void SaveColors(const TGlobals &globals)

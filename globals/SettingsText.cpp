@@ -264,30 +264,30 @@ QByteArray SettingsReader::readRest()
     return rest;
 }
 
-bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *errorString)
+bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *error)
 {
-    return WriteSettingsLines(path, lines, Platform::FileAccess::KeepExisting, errorString);
+    return WriteSettingsLines(path, lines, Platform::FileAccess::KeepExisting, error);
 }
 
 bool WriteSettingsLines(const QString &path, const QStringList &lines, Platform::FileAccess access,
-                        QString *errorString)
+                        QString *error)
 {
     QByteArray content;
     for (const QString &line : lines)
         content += line.toUtf8() + "\r\n";
-    return WriteFileAtomically(path, content, access, errorString);
+    return WriteFileAtomically(path, content, access, error);
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *errorString)
+bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *error)
 {
-    return WriteFileAtomically(path, content, Platform::FileAccess::KeepExisting, errorString);
+    return WriteFileAtomically(path, content, Platform::FileAccess::KeepExisting, error);
 }
 
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         Platform::LinkRule links, QString *errorString)
+                         Platform::LinkRule links, QString *error)
 {
     return Platform::writeFileAtomically(path, write, Platform::FileAccess::KeepExisting, links,
-                                         errorString);
+                                         error);
 }
 
 RefusedWrites &RefusedWrites::notices()
@@ -306,25 +306,25 @@ void RefusedWrites::tellOnce(const QString &key, const QString &reason)
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
-                         Platform::FileAccess access, QString *errorString)
+                         Platform::FileAccess access, QString *error)
 {
     return WriteFileAtomically(
         path, [&content](QIODevice &file) { return Platform::writeAll(file, content); }, access,
-        errorString);
+        error);
 }
 
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         Platform::FileAccess access, QString *errorString)
+                         Platform::FileAccess access, QString *error)
 {
     // The program's own files follow only the user's own links.
     const Platform::LinkRule links = access == Platform::FileAccess::Private
                                          ? Platform::LinkRule::OwnLink
                                          : Platform::LinkRule::Follow;
-    if (Platform::writeFileAtomically(path, write, access, links, errorString))
+    if (Platform::writeFileAtomically(path, write, access, links, error))
         return true;
     // Written again at every trip to the tray: told of once a run.
-    const QString refusal = Platform::linkRefusal(path, links);
-    if (!refusal.isEmpty())
+    QString refusal;
+    if (!Platform::linksAllowWriting(path, links, &refusal))
         RefusedWrites::notices().tellOnce(
             path, QStringLiteral("Nothing was written through a link among Jotbin's files: "
                                  "%1")

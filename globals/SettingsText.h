@@ -80,32 +80,30 @@ QString DecodeSettingsText(QByteArrayView bytes);
 // step: on any failure the file keeps what it held before. Returns false on
 // failure; errorString (when given) then tells why. A new file is the user's
 // alone, a file already there keeps its mode (Platform::FileAccess).
-bool WriteSettingsLines(const QString &path, const QStringList &lines,
-                        QString *errorString = nullptr);
+bool WriteSettingsLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // The same, with who may read the file given: Private for the program's own
 // files, which hold the user's folders and texts. A link at the name of such
 // a file is followed only when it and the file it leads to are the user's
 // own; otherwise nothing is written, and the notice below is told once.
 bool WriteSettingsLines(const QString &path, const QStringList &lines, Platform::FileAccess access,
-                        QString *errorString = nullptr);
+                        QString *error = nullptr);
 
 // Replaces the file with the bytes in one step; on failure the file keeps
 // what it held before.
+bool WriteFileAtomically(const QString &path, const QByteArray &content, QString *error = nullptr);
 bool WriteFileAtomically(const QString &path, const QByteArray &content,
-                         QString *errorString = nullptr);
-bool WriteFileAtomically(const QString &path, const QByteArray &content,
-                         Platform::FileAccess access, QString *errorString = nullptr);
+                         Platform::FileAccess access, QString *error = nullptr);
 // The same with the bytes written by write, which returns false when a write
 // fails: a big file need not be held whole.
 // The links of the file are followed by the rule given: the user's own file
 // goes where its links lead, a file of the program's naming only where the
 // user's own links lead.
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         Platform::LinkRule links, QString *errorString = nullptr);
+                         Platform::LinkRule links, QString *error = nullptr);
 // The same for one of the program's own files, with who may read it given,
 // its links followed as the bytes' version follows them.
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
-                         Platform::FileAccess access, QString *errorString = nullptr);
+                         Platform::FileAccess access, QString *error = nullptr);
 
 // What was left out of the program's own files, told once a run for each: a
 // file not written because of a link at its name, a text that a line file

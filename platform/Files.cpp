@@ -52,12 +52,9 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
                          FileAccess access, LinkRule links, QString *error)
 {
     QString target;
-    QString reason = linkRefusal(path, links, &target);
-    if (!reason.isEmpty()) {
-        if (error)
-            *error = reason;
+    if (!linksAllowWriting(path, links, error, &target))
         return false;
-    }
+    QString reason;
     const QFileInfo info(target);
     const bool existed = info.exists();
 
@@ -73,9 +70,7 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
                             shortenedFileName(info.fileName(), MaxFileNameBytes - 7) +
                             QStringLiteral(".XXXXXX"));
         const auto fail = [&] {
-            if (error)
-                *error = reason.isEmpty() ? file.errorString() : reason;
-            return false;
+            return failWith(error, reason.isEmpty() ? file.errorString() : reason);
         };
         if (!file.open())
             return fail();
@@ -97,9 +92,7 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     }
     if (!replaceFile(written, target, &reason)) {
         QFile::remove(written);
-        if (error)
-            *error = reason;
-        return false;
+        return failWith(error, reason);
     }
     // The new file is in place; without this, a power cut can still bring the
     // old name back, or no file at all.
@@ -109,23 +102,19 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
 bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
                         const QString &backupPath, QString *error)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     // Unbuffered: what the disk refused must not wait in a buffer to be
     // written again over the old bytes put back.
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
+        return failWith(error, file.errorString());
     const QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return failWith(error, file.errorString());
     QString reason;
     if (!writeFileAtomically(backupPath, old, FileAccess::Private, LinkRule::OwnLink, &reason))
-        return fail(QStringLiteral("its old content could not be kept in \"%1\" first: %2")
-                        .arg(backupPath, reason));
+        return failWith(error,
+                        QStringLiteral("its old content could not be kept in \"%1\" first: %2")
+                            .arg(backupPath, reason));
     const auto rewrite = [&file](const std::function<bool(QIODevice &)> &bytes, QString *why) {
         if (!file.seek(0) || !file.resize(0) || !bytes(file) || !file.flush()) {
             *why = file.errorString();
@@ -141,9 +130,10 @@ bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice 
     QString restoreReason;
     if (rewrite([&old](QIODevice &device) { return writeAll(device, old); }, &restoreReason)) {
         QFile::remove(backupPath);
-        return fail(reason);
+        return failWith(error, reason);
     }
-    return fail(QStringLiteral("%1; its old content is kept in \"%2\"").arg(reason, backupPath));
+    return failWith(
+        error, QStringLiteral("%1; its old content is kept in \"%2\"").arg(reason, backupPath));
 }
 
 bool overwriteFileInPlace(const QString &path, QByteArrayView bytes, QString *error)
@@ -151,9 +141,7 @@ bool overwriteFileInPlace(const QString &path, QByteArrayView bytes, QString *er
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered) ||
         !file.resize(0) || !writeAll(file, bytes)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+        return failWith(error, file.errorString());
     }
     return syncFile(file, error);
 }

@@ -13,6 +13,16 @@ class QFileDevice;
 // plain file. The per-system part is in the per-system source files.
 namespace Platform {
 
+// The one way a call that can fail says so: it returns false (or an empty
+// optional), and gives the reason, in words the user can read, to the error
+// its caller passed, if any. This is its last step.
+inline bool failWith(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
 // What tells one state of a file from another: the file itself (its device
 // and number), its size and the time it was last written. Empty when the
 // file cannot be looked at.
@@ -40,10 +50,11 @@ enum class LinkRule {
     Follow,
 };
 
-// Why the rule keeps a write off the path, or an empty text when it may go
-// ahead; target is then the plain file to replace (the path, or where its
+// Whether the rule lets a write go ahead at the path; error is told why
+// not. target is then the plain file to replace (the path, or where its
 // links lead).
-QString linkRefusal(const QString &path, LinkRule links, QString *target = nullptr);
+bool linksAllowWriting(const QString &path, LinkRule links, QString *error = nullptr,
+                       QString *target = nullptr);
 
 // Replaces the file with the bytes in one step: a new file beside it is
 // written, synced to the disk and renamed over the file, and the folder is

@@ -35,12 +35,10 @@ bool restrictToUser(QFileDevice &file, QString *error)
 {
     if (::fchmod(file.handle(), UserOnlyFile) == 0)
         return true;
-    if (error)
-        *error = systemError();
-    return false;
+    return failWith(error, systemError());
 }
 
-QString linkRefusal(const QString &path, LinkRule links, QString *target)
+bool linksAllowWriting(const QString &path, LinkRule links, QString *error, QString *target)
 {
     if (target)
         *target = path;
@@ -49,44 +47,53 @@ QString linkRefusal(const QString &path, LinkRule links, QString *target)
     bool throughLink = false;
     for (int hop = 0;; ++hop) {
         if (hop == 40)
-            return QStringLiteral("\"%1\" is a chain of symbolic links too long to follow.")
-                .arg(path);
+            return failWith(
+                error, QStringLiteral("\"%1\" is a chain of symbolic links too long to follow.")
+                           .arg(path));
         struct stat info;
         if (::lstat(nativePath(current).constData(), &info) != 0) {
             if (errno != ENOENT)
-                return {}; // the write itself says what is wrong
+                return true; // the write itself says what is wrong
             if (throughLink && links == LinkRule::OwnLink)
-                return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.").arg(path);
+                return failWith(
+                    error,
+                    QStringLiteral("\"%1\" is a symbolic link that leads to nothing.").arg(path));
             break; // a new file
         }
         if (S_ISLNK(info.st_mode)) {
             if (links == LinkRule::Refuse)
-                return QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write "
-                                      "through.")
-                    .arg(path);
+                return failWith(
+                    error, QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write "
+                                          "through.")
+                               .arg(path));
             if (links == LinkRule::OwnLink && info.st_uid != ::geteuid())
-                return QStringLiteral("\"%1\" is a symbolic link of another account (user id %2).")
-                    .arg(path)
-                    .arg(info.st_uid);
+                return failWith(
+                    error,
+                    QStringLiteral("\"%1\" is a symbolic link of another account (user id %2).")
+                        .arg(path)
+                        .arg(info.st_uid));
             const QString next = QFileInfo(current).symLinkTarget();
             if (next.isEmpty())
-                return QStringLiteral("\"%1\" is a symbolic link that cannot be followed.")
-                    .arg(path);
+                return failWith(
+                    error,
+                    QStringLiteral("\"%1\" is a symbolic link that cannot be followed.").arg(path));
             current = next;
             throughLink = true;
             continue;
         }
         if (!S_ISREG(info.st_mode))
-            return QStringLiteral("\"%1\" is not a plain file.").arg(current);
+            return failWith(error, QStringLiteral("\"%1\" is not a plain file.").arg(current));
         if (throughLink && links == LinkRule::OwnLink && info.st_uid != ::geteuid())
-            return QStringLiteral("\"%1\" leads to \"%2\", a file of another account (user id %3).")
-                .arg(path, current)
-                .arg(info.st_uid);
+            return failWith(
+                error,
+                QStringLiteral("\"%1\" leads to \"%2\", a file of another account (user id %3).")
+                    .arg(path, current)
+                    .arg(info.st_uid));
         break;
     }
     if (target)
         *target = current;
-    return {};
+    return true;
 }
 
 bool copyMode(QFileDevice &file, const QString &from, QString *error)
@@ -95,18 +102,14 @@ bool copyMode(QFileDevice &file, const QString &from, QString *error)
     if (::stat(nativePath(from).constData(), &info) == 0 &&
         ::fchmod(file.handle(), info.st_mode & 07777) == 0)
         return true;
-    if (error)
-        *error = systemError();
-    return false;
+    return failWith(error, systemError());
 }
 
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     if (::rename(nativePath(from).constData(), nativePath(to).constData()) == 0)
         return true;
-    if (error)
-        *error = systemError();
-    return false;
+    return failWith(error, systemError());
 }
 
 bool syncFile(QFileDevice &file, QString *error)
@@ -114,9 +117,8 @@ bool syncFile(QFileDevice &file, QString *error)
     // EINVAL: a file system that has nothing to sync.
     if (::fdatasync(file.handle()) == 0 || errno == EINVAL)
         return true;
-    if (error)
-        *error = QStringLiteral("The file could not be written to the disk: %1").arg(systemError());
-    return false;
+    return failWith(
+        error, QStringLiteral("The file could not be written to the disk: %1").arg(systemError()));
 }
 
 void startWriteBack(QIODevice &device)
@@ -274,15 +276,11 @@ bool HeldFolder::isRunning(const QString &name) const
 bool HeldFolder::remove(const QString &name, QString *error) const
 {
     if (!isOpen() || !plainName(name)) {
-        if (error)
-            *error = isOpen() ? systemError(EINVAL) : m_error;
-        return false;
+        return failWith(error, isOpen() ? systemError(EINVAL) : m_error);
     }
     if (::unlinkat(int(m_handle), nativePath(name).constData(), 0) == 0)
         return true;
-    if (error)
-        *error = systemError();
-    return false;
+    return failWith(error, systemError());
 }
 
 } // namespace Platform

@@ -45,33 +45,38 @@ bool restrictToUser(QFileDevice &, QString *)
     return true;
 }
 
-QString linkRefusal(const QString &path, LinkRule links, QString *target)
+bool linksAllowWriting(const QString &path, LinkRule links, QString *error, QString *target)
 {
     if (target)
         *target = path;
     const QFileInfo info(path);
     const bool link = info.isSymbolicLink() || info.isJunction();
     if (!info.exists() && !link)
-        return {};
+        return true;
     if (link) {
         if (links == LinkRule::Refuse)
-            return QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write through.")
-                .arg(QDir::toNativeSeparators(path));
+            return failWith(
+                error,
+                QStringLiteral("\"%1\" is a symbolic link, which Jotbin does not write through.")
+                    .arg(QDir::toNativeSeparators(path)));
         // Making a symbolic link takes a right that ordinary accounts lack,
         // so a link among the user's files is the user's own.
         const QString resolved = info.canonicalFilePath();
         if (resolved.isEmpty())
-            return QStringLiteral("\"%1\" is a symbolic link that leads to nothing.")
-                .arg(QDir::toNativeSeparators(path));
+            return failWith(error,
+                            QStringLiteral("\"%1\" is a symbolic link that leads to nothing.")
+                                .arg(QDir::toNativeSeparators(path)));
         if (target)
             *target = resolved;
-        return QFileInfo(resolved).isFile() ? QString()
-                                            : QStringLiteral("\"%1\" is not a plain file.")
-                                                  .arg(QDir::toNativeSeparators(path));
+        return QFileInfo(resolved).isFile() ||
+               failWith(error, QStringLiteral("\"%1\" is not a plain file.")
+                                   .arg(QDir::toNativeSeparators(path)));
     }
     if (!info.isFile())
-        return QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path));
-    return {};
+        return failWith(
+            error,
+            QStringLiteral("\"%1\" is not a plain file.").arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 bool copyMode(QFileDevice &, const QString &, QString *)
@@ -85,9 +90,7 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     if (MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    if (error)
-        *error = systemMessage(GetLastError());
-    return false;
+    return failWith(error, systemMessage(GetLastError()));
 }
 
 void startWriteBack(QIODevice &)
@@ -101,9 +104,7 @@ bool syncFile(QFileDevice &file, QString *error)
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (handle == INVALID_HANDLE_VALUE || FlushFileBuffers(handle))
         return true;
-    if (error)
-        *error = systemMessage(GetLastError());
-    return false;
+    return failWith(error, systemMessage(GetLastError()));
 }
 
 bool syncFolder(const QString &, QString *)
@@ -193,9 +194,7 @@ bool HeldFolder::remove(const QString &name, QString *error) const
     // DeleteFileW removes a link itself, not what it points to.
     if (isOpen() && plainName(name) && DeleteFileW(wide(resolvedPath() + u'\\' + name)))
         return true;
-    if (error)
-        *error = isOpen() ? systemMessage(GetLastError()) : m_error;
-    return false;
+    return failWith(error, isOpen() ? systemMessage(GetLastError()) : m_error);
 }
 
 } // namespace Platform

@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "platform/LocalSocket.h"
 
 #include <QDeadlineTimer>
@@ -108,17 +109,13 @@ void LocalServer::close()
 
 bool LocalServer::listen(const QString &path, QString *error)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     sockaddr_un address;
     if (!socketAddress(path, &address))
-        return fail(QStringLiteral("The path \"%1\" is too long for a socket.").arg(path));
+        return failWith(error,
+                        QStringLiteral("The path \"%1\" is too long for a socket.").arg(path));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return fail(systemError());
+        return failWith(error, systemError());
     // The caller holds the lock that goes with the path: a socket still there
     // is a program's that ended.
     ::unlink(address.sun_path);
@@ -127,7 +124,7 @@ bool LocalServer::listen(const QString &path, QString *error)
         ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 50) != 0) {
         const QString reason = systemError();
         ::close(fd);
-        return fail(QStringLiteral("\"%1\": %2").arg(path, reason));
+        return failWith(error, QStringLiteral("\"%1\": %2").arg(path, reason));
     }
     d->fd = fd;
     d->path = path;

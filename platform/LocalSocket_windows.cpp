@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "platform/LocalSocket.h"
 
 #include <QLocalServer>
@@ -34,9 +35,7 @@ bool LocalServer::listen(const QString &path, QString *error)
     d->server = new QLocalServer(this);
     d->server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!d->server->listen(path)) {
-        if (error)
-            *error = d->server->errorString();
-        return false;
+        return failWith(error, d->server->errorString());
     }
     connect(d->server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = d->server->nextPendingConnection()) {

@@ -38,9 +38,9 @@ QString removerFileName();
 // that leads to the program (a link such as /usr/bin/jotbin, which package
 // upgrades keep pointing at the current program), else the program itself.
 QString launchPath(const QString &program, const QString &command);
-// Why the program cannot be started at login from that path; empty when it
-// can.
-QString startupRefusal(const QString &program);
+// Whether the program can be started at login from that path; error is
+// told why not.
+bool startableAtLogin(const QString &program, QString *error = nullptr);
 // Makes the program start at login from the folder (created when missing):
 // writes the entry that starts it, unless one that starts this very program
 // is there already. No copy of the program is made, so an upgrade reaches

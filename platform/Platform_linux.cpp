@@ -148,17 +148,19 @@ QString launchPath(const QString &program, const QString &command)
     return program;
 }
 
-QString startupRefusal(const QString &program)
+bool startableAtLogin(const QString &program, QString *error)
 {
     // GLib's launcher refuses an Exec line holding a percent sign that is not
     // a field code, even written as "%%": the desktop would start nothing.
     if (program.contains(u'%'))
-        return QStringLiteral("the program's path \"%1\" holds a %, which the desktop cannot "
-                              "start at login; move Jotbin to a folder without one")
-            .arg(program);
+        return failWith(error,
+                        QStringLiteral("the program's path \"%1\" holds a %, which the desktop "
+                                       "cannot start at login; move Jotbin to a folder without one")
+                            .arg(program));
     if (!QFileInfo(program).isAbsolute())
-        return QStringLiteral("the program's path \"%1\" is not absolute").arg(program);
-    return {};
+        return failWith(error,
+                        QStringLiteral("the program's path \"%1\" is not absolute").arg(program));
+    return true;
 }
 
 QByteArray startupEntry(const QString &program)
@@ -186,12 +188,8 @@ QString startupEntryFileName()
 
 bool addToStartup(const QString &program, const QString &folder, QString *error)
 {
-    const QString refusal = startupRefusal(program);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
+    if (!startableAtLogin(program, error))
         return false;
-    }
     if (!folderExists(folder) && !createFolder(folder, error))
         return false;
     // Autostart runs entries: one that already starts this program is left
@@ -200,12 +198,8 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     // A link or anything but a plain file at the entry's name was put there
     // by someone: it is left alone, and nothing is written through it.
     const QString entry = folder + u'/' + startupEntryFileName();
-    const QString planted = linkRefusal(entry, LinkRule::Refuse);
-    if (!planted.isEmpty()) {
-        if (error)
-            *error = planted;
+    if (!linksAllowWriting(entry, LinkRule::Refuse, error))
         return false;
-    }
     const QByteArray wanted = startupEntry(program);
     QFile existing(entry);
     if (QFileInfo(entry).isFile() && existing.open(QIODevice::ReadOnly) &&
@@ -221,9 +215,7 @@ bool removeStartupEntry(const QString &folder, QString *error)
         return true;
     if (entry.remove())
         return true;
-    if (error)
-        *error = entry.errorString();
-    return false;
+    return failWith(error, entry.errorString());
 }
 
 bool folderExists(const QString &path)

@@ -90,9 +90,9 @@ QString launchPath(const QString &program, const QString &)
     return program;
 }
 
-QString startupRefusal(const QString &)
+bool startableAtLogin(const QString &, QString *)
 {
-    return {};
+    return true;
 }
 
 QByteArray startupEntry(const QString &)
@@ -180,9 +180,7 @@ bool sameFile(const QString &one, const QString &other)
 bool writeShortcut(const QString &program, const QString &entry, QString *error)
 {
     const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
+        return failWith(error, why);
     };
     ComPointer<IShellLinkW> link;
     ComPointer<IPersistFile> file;
@@ -231,17 +229,11 @@ bool addToStartup(const QString &program, const QString &folder, QString *error)
     // by someone: it is left alone, and nothing is written through it.
     const QString entry =
         QDir::fromNativeSeparators(folder) + QStringLiteral("/") + startupEntryFileName();
-    const QString planted = linkRefusal(entry, LinkRule::Refuse);
-    if (!planted.isEmpty()) {
-        if (error)
-            *error = planted;
+    if (!linksAllowWriting(entry, LinkRule::Refuse, error))
         return false;
-    }
     const ComScope com;
     if (!com.usable()) {
-        if (error)
-            *error = QStringLiteral("The shell's shortcuts cannot be used here.");
-        return false;
+        return failWith(error, QStringLiteral("The shell's shortcuts cannot be used here."));
     }
     // One that already starts this program is left as it is; one that starts
     // another (a build moved away) is replaced.
@@ -259,9 +251,7 @@ bool removeStartupEntry(const QString &folder, QString *error)
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
         return true;
-    if (error)
-        *error = systemMessage(code);
-    return false;
+    return failWith(error, systemMessage(code));
 }
 
 bool folderExists(const QString &path)
@@ -286,10 +276,8 @@ bool folderWritable(const QString &path)
 bool createFolder(const QString &path, QString *error)
 {
     const auto fail = [&path, error](int code) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder \"%1\": %2")
-                         .arg(path, systemMessage(DWORD(code)));
-        return false;
+        return failWith(error, QStringLiteral("Cannot create the folder \"%1\": %2")
+                                   .arg(path, systemMessage(DWORD(code))));
     };
     // The folders created under the user's profile inherit its access list,
     // which lets the user (and the system) in and nobody else: nothing to set.

@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "platform/ProcessLock.h"
 
 #include "platform/Platform.h"
@@ -54,27 +55,23 @@ void letPeerComeForward(qintptr)
 
 bool claimPrivateFolder(const QString &path, QString *error)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     const QByteArray native = nativePath(path);
     struct stat info;
     if (::lstat(native.constData(), &info) != 0) {
         if (errno != ENOENT)
-            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+            return failWith(error, QStringLiteral("\"%1\": %2").arg(path, systemError()));
         if (!createFolder(path, error))
             return false;
         if (::lstat(native.constData(), &info) != 0)
-            return fail(QStringLiteral("\"%1\": %2").arg(path, systemError()));
+            return failWith(error, QStringLiteral("\"%1\": %2").arg(path, systemError()));
     }
     const QString problem = privateFolderProblem(path, info);
     if (!problem.isEmpty())
-        return fail(problem);
+        return failWith(error, problem);
     // Our own folder, open to others: close it before anything goes in.
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), UserOnlyFolder) != 0)
-        return fail(
+        return failWith(
+            error,
             QStringLiteral("\"%1\" cannot be closed to others: %2").arg(path, systemError()));
     return true;
 }

@@ -96,15 +96,14 @@ void ClipFileCommands::keepDamagedRecovery()
 {
     // The typing in it may still be read by hand: kept aside, never deleted.
     const QString path = m_fields.recoveryPath();
-    const QString kept = KeepDamagedFile(path);
+    const std::optional<QString> kept = KeepDamagedFile(path);
     const QString text =
-        kept.isEmpty()
-            ? tr("Jotbin could not read the typing it kept unsaved in \"%1\", nor move the "
-                 "file aside.")
-                  .arg(path)
-            : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
-                 "as \"%2\".")
-                  .arg(path, kept);
+        !kept ? tr("Jotbin could not read the typing it kept unsaved in \"%1\", nor move the "
+                   "file aside.")
+                    .arg(path)
+              : tr("Jotbin could not read the typing it kept unsaved in \"%1\". The file is kept "
+                   "as \"%2\".")
+                    .arg(path, *kept);
     Dialogs::showMessageLater(m_window, QMessageBox::Warning, QApplication::applicationName(),
                               text);
 }

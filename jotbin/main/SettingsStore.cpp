@@ -46,9 +46,9 @@ void SettingsStore::keepDamaged(const QString &dataDir, const QString &fileName)
     const QString path = dataDir + Platform::pathSeparator() + fileName;
     if (!SettingsFilePresent(path))
         return;
-    const QString kept = KeepDamagedFile(path);
+    const std::optional<QString> kept = KeepDamagedFile(path);
     QString text;
-    if (kept.isEmpty()) {
+    if (!kept) {
         // Still in place: a save would wipe it.
         if (fileName == OptionsFileName)
             m_optionsUnread = true;
@@ -58,7 +58,7 @@ void SettingsStore::keepDamaged(const QString &dataDir, const QString &fileName)
     } else {
         text = tr("Jotbin could not read its settings in \"%1\". The file is kept as \"%2\", "
                   "and Jotbin goes on with fresh settings.")
-                   .arg(path, kept);
+                   .arg(path, *kept);
     }
     Dialogs::showMessageLater(m_window, QMessageBox::Warning, QApplication::applicationName(),
                               text);
