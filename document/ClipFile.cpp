@@ -1,5 +1,4 @@
 #include "document/ClipFile.h"
-#include "platform/Files.h"
 
 #include "document/InterruptedSaves.h"
 #include "globals/SettingsFiles.h"

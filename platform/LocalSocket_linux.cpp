@@ -1,5 +1,6 @@
-#include "platform/Files.h"
 #include "platform/LocalSocket.h"
+
+#include "platform/Files.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

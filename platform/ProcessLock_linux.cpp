@@ -1,6 +1,6 @@
-#include "platform/Files.h"
 #include "platform/ProcessLock.h"
 
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Posix.h"
 
@@ -18,26 +18,27 @@ namespace Platform {
 
 using namespace Posix;
 
-// Why the folder is not the user's alone, or an empty text when it is.
-static QString privateFolderProblem(const QString &path, const struct stat &info)
+// Whether the folder is the user's alone; error is told why not.
+static bool ownFolder(const QString &path, const struct stat &info, QString *error = nullptr)
 {
     if (S_ISLNK(info.st_mode))
-        return QStringLiteral("\"%1\" is a symbolic link, not a folder.").arg(path);
+        return failWith(error,
+                        QStringLiteral("\"%1\" is a symbolic link, not a folder.").arg(path));
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("\"%1\" is not a folder.").arg(path);
-    if (info.st_uid != ::geteuid()) {
-        return QStringLiteral("The folder \"%1\" belongs to another account (user id %2).")
-            .arg(path)
-            .arg(info.st_uid);
-    }
-    return {};
+        return failWith(error, QStringLiteral("\"%1\" is not a folder.").arg(path));
+    if (info.st_uid != ::geteuid())
+        return failWith(error,
+                        QStringLiteral("The folder \"%1\" belongs to another account (user id %2).")
+                            .arg(path)
+                            .arg(info.st_uid));
+    return true;
 }
 
 bool isPrivateFolder(const QString &path)
 {
     struct stat info;
     return !path.isEmpty() && ::lstat(nativePath(path).constData(), &info) == 0 &&
-           privateFolderProblem(path, info).isEmpty() && (info.st_mode & 077) == 0;
+           ownFolder(path, info) && (info.st_mode & 077) == 0;
 }
 
 bool peerIsThisUser(qintptr socket)
@@ -65,9 +66,8 @@ bool claimPrivateFolder(const QString &path, QString *error)
         if (::lstat(native.constData(), &info) != 0)
             return failWith(error, QStringLiteral("\"%1\": %2").arg(path, systemError()));
     }
-    const QString problem = privateFolderProblem(path, info);
-    if (!problem.isEmpty())
-        return failWith(error, problem);
+    if (!ownFolder(path, info, error))
+        return false;
     // Our own folder, open to others: close it before anything goes in.
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), UserOnlyFolder) != 0)
         return failWith(

@@ -1,5 +1,6 @@
 #include "platform/ProcessLock.h"
 
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Win32.h"
 
@@ -13,23 +14,23 @@ namespace Platform {
 
 using namespace Win32;
 
-// Why the folder is not the user's own, or an empty text when it is: a real
-// folder (no junction or link) whose owner is the user running us.
-static QString privateFolderProblem(const QString &path)
+// Whether the folder is the user's own, a real folder (no junction or link)
+// whose owner is the user running us; error is told why not.
+static bool ownFolder(const QString &path, QString *error = nullptr)
 {
     const DWORD attributes = GetFileAttributesW(wide(path));
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return systemMessage(GetLastError());
+        return failWith(error, systemMessage(GetLastError()));
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return QStringLiteral("\"%1\" is a link, not a folder.").arg(path);
+        return failWith(error, QStringLiteral("\"%1\" is a link, not a folder.").arg(path));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return QStringLiteral("\"%1\" is not a folder.").arg(path);
+        return failWith(error, QStringLiteral("\"%1\" is not a folder.").arg(path));
 
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetNamedSecurityInfoW(wide(path), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return systemMessage(GetLastError());
+        return failWith(error, systemMessage(GetLastError()));
     bool mine = false;
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
@@ -40,13 +41,14 @@ static QString privateFolderProblem(const QString &path)
         CloseHandle(token);
     }
     LocalFree(descriptor);
-    return mine ? QString()
-                : QStringLiteral("The folder \"%1\" belongs to another account.").arg(path);
+    return mine ||
+           failWith(error,
+                    QStringLiteral("The folder \"%1\" belongs to another account.").arg(path));
 }
 
 bool isPrivateFolder(const QString &path)
 {
-    return !path.isEmpty() && privateFolderProblem(path).isEmpty();
+    return !path.isEmpty() && ownFolder(path);
 }
 
 bool peerIsThisUser(qintptr)
@@ -69,10 +71,7 @@ bool claimPrivateFolder(const QString &path, QString *error)
         return false;
     // The access list is the profile's (see createFolder): the owner is what
     // tells a folder planted by someone else.
-    const QString problem = privateFolderProblem(path);
-    if (error)
-        *error = problem;
-    return problem.isEmpty();
+    return ownFolder(path, error);
 }
 
 ProcessLock::ProcessLock(const QString &path) : m_path(path) {}
