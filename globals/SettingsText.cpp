@@ -298,11 +298,11 @@ RefusedWrites &RefusedWrites::notices()
 
 void RefusedWrites::tellOnce(const QString &key, const QString &reason)
 {
-    if (!isSignalConnected(QMetaMethod::fromSignal(&RefusedWrites::refused)) ||
+    if (!isSignalConnected(QMetaMethod::fromSignal(&RefusedWrites::writeRefused)) ||
         m_told.contains(key))
         return;
     m_told << key;
-    emit refused(reason);
+    emit writeRefused(reason);
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &content,

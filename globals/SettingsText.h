@@ -125,7 +125,7 @@ public:
 
 signals:
     // The text says why.
-    void refused(const QString &reason);
+    void writeRefused(const QString &reason);
 
 private:
     QStringList m_told;

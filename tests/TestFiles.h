@@ -19,7 +19,7 @@ public:
     HeardRefusals()
     {
         RefusedWrites::notices().forgetTold();
-        connect(&RefusedWrites::notices(), &RefusedWrites::refused, this,
+        connect(&RefusedWrites::notices(), &RefusedWrites::writeRefused, this,
                 [this](const QString &reason) { told << reason; });
     }
 

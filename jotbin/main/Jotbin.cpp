@@ -100,7 +100,7 @@ TJotbin1::TJotbin1(Settings &settings, PasteFields &fields, QWidget *parent)
     // name, a folder name a line cannot keep): told once, after whatever is
     // being done now.
     RefusedWrites::notices().forgetTold();
-    connect(&RefusedWrites::notices(), &RefusedWrites::refused, this,
+    connect(&RefusedWrites::notices(), &RefusedWrites::writeRefused, this,
             [this](const QString &reason) {
                 Dialogs::showMessageLater(this, QMessageBox::Warning,
                                           QApplication::applicationName(), reason);
