@@ -215,8 +215,12 @@ expect_options "the run's trips to the tray and the help viewer" 300 300 300 400
 
 # Back from the tray with Options.ini unreadable (a folder in its place): the
 # window takes its built-in size where it stands, and the unreadable file is
-# kept aside with a word to the user.
+# kept aside with a word to the user. The folder goes in once the hide has
+# written the file (each write puts a new file in place): the window may be
+# gone from the screen a moment before.
+before=$(stat -c %i "$options")
 to_tray
+wait_for '[[ $(stat -c %i "$options") != "$before" ]]' || fail "the trip to the tray wrote no Options.ini"
 mv "$options" "$work/Options.kept"
 mkdir "$options"
 xdotool mousemove $((width - 12)) 12 click 1
