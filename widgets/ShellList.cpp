@@ -47,7 +47,6 @@ void ShellList::setFolder(const QString &path)
     m_folderPending = !isVisible();
     if (!m_folderPending)
         setRootIndex(fileSystemModel()->setRootPath(folder));
-    emit folderChanged(folder);
 }
 
 void ShellList::showEvent(QShowEvent *event)

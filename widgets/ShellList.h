@@ -35,9 +35,6 @@ public:
 
     QFileSystemModel *fileSystemModel();
 
-signals:
-    void folderChanged(const QString &path);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
