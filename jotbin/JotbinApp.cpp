@@ -126,11 +126,10 @@ std::optional<int> JotbinApp::endedAtStart() const
 
 void JotbinApp::showSettings()
 {
-    // Modal to the main window only: the help viewer it opens takes input
-    // beside it.
+    // Modal to the main window only, as its .ui says: the help viewer it
+    // opens takes input beside it.
     if (!m_settingsDialog) {
         m_settingsDialog = std::make_unique<TSetConf1>(m_settings);
-        // Modal to the main window, as its .ui says.
         TieToWindow(m_settingsDialog.get(), m_window.get());
         connect(m_settingsDialog.get(), &TSetConf1::helpRequested, m_window.get(),
                 &TJotbin1::ShowHelpPage);
