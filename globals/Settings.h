@@ -25,17 +25,11 @@ public:
     // when it told of new colours.
     bool apply(const TGlobals &changed);
 
-    // Edits a copy of the record and applies it. An edit that throws has
-    // changed what it changed before it threw, as it would have in place.
+    // Edits a copy of the record and applies it.
     template <typename Edit> bool change(Edit &&edit)
     {
         TGlobals changed = m_record;
-        try {
-            edit(changed);
-        } catch (...) {
-            apply(changed);
-            throw;
-        }
+        edit(changed);
         return apply(changed);
     }
 

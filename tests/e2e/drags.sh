@@ -22,14 +22,7 @@ fresh_programs "$programs" jotbin
 long() { head -c 20000 /dev/zero | tr '\0' "$1"; }
 printf '%s\r\n\r\n\r\n\r\n%s\r\n%s\r\nshort\r\n' "$(long a)" "$(long c)" "$(long d)" \
     >"$work/notes.cpb"
-printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/notes.cpb" \
-    >"$work/app/Options.ini"
-
-"$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
-pid=$!
-wait_for '[[ -n $(visible "^Jotbin - notes.cpb") ]]' || fail "the main window did not appear"
-window=$(visible "^Jotbin - notes.cpb")
-xdotool windowactivate --sync "$window"
+start_on_file "$work/notes.cpb"
 
 # The fields' places inside the window, as laid out below the menu bar and
 # the toolbar: the middle of field N, and of the memo's line N.

@@ -39,18 +39,23 @@ window_box() {
 # The first shown window whose title matches the pattern.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
-# Starts the fresh Jotbin (fresh_programs) with an empty clipboard file as
+# Starts the fresh Jotbin (fresh_programs) with the clipboard file given as
 # the one opened last and its window at 100,100, and waits for the window:
 # its process number in `pid`, its window in `window`, brought forward.
-start_on_empty_file() {
-    printf '\r\n\r\n\r\n\r\n' >"$work/empty.cpb"
-    printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$work/empty.cpb" \
-        >"$work/app/Options.ini"
+start_on_file() {
+    printf '100\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$1" >"$work/app/Options.ini"
     "$work/app/jotbin" >"$work/jotbin.log" 2>&1 &
     pid=$!
-    wait_for '[[ -n $(visible "^Jotbin - empty.cpb") ]]' || fail "the main window did not appear"
-    window=$(visible "^Jotbin - empty.cpb")
+    local caption="^Jotbin - ${1##*/}"
+    wait_for '[[ -n $(visible "$caption") ]]' || fail "the main window did not appear"
+    window=$(visible "$caption")
     activate "$window"
+}
+
+# The same with an empty clipboard file.
+start_on_empty_file() {
+    printf '\r\n\r\n\r\n\r\n' >"$work/empty.cpb"
+    start_on_file "$work/empty.cpb"
 }
 
 # Brings the window forward and waits until it is, then sends the keys given
