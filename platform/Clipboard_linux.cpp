@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include "platform/DataControl_linux.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -48,15 +50,15 @@ void catchUpWithServerTime(xcb_connection_t *connection)
 // Waits for the compositor to have handled every request sent so far, and
 // for what it answered to be read, on a queue of its own: Qt's reader
 // thread and queue go on as before, and Qt takes in the answers as posted
-// events. False when the connection broke.
-bool waylandRoundTrip()
+// events. The connection, or null when it broke.
+wl_display *waylandRoundTrip()
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration(
                                  QByteArrayLiteral("wl_display")))
                            : nullptr;
     if (!display)
-        return false;
+        return nullptr;
     wl_event_queue *queue = wl_display_create_queue(display);
     auto *wrapper = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper), queue);
@@ -72,16 +74,20 @@ bool waylandRoundTrip()
         dispatched = wl_display_dispatch_queue(display, queue);
     wl_callback_destroy(done);
     wl_event_queue_destroy(queue);
-    return answered;
+    return answered ? display : nullptr;
 }
 
-// Qt's Wayland clipboard hands back the data it was given as soon as it
-// sends it, whether the compositor takes it or not: sway drops a selection
-// sent with an old input serial without a word, and mutter one of a client
-// without the keyboard. The copy counts once the compositor announces the
-// new selection to Qt (its data device's selection event, which Qt tells as
-// a clipboard change) while Qt still holds it; a compositor that gave it to
-// someone else, or never took it, cancels it or says nothing.
+// Where the compositor offers no data-control (mutter, weston), Qt's own
+// Wayland clipboard, which hands back the data it was given as soon as it
+// sends it, whether the compositor takes it or not: mutter drops a
+// selection of a client without the keyboard without a word, and a
+// compositor may send another program's selection a moment later, when the
+// window gains the keyboard. So the copy counts only when the compositor's
+// answer to the request itself announces a selection (its data device's
+// selection event, which Qt tells as a clipboard change) while Qt still
+// holds it: what it says after the round trip that follows the request is
+// not that answer. Qt 6.4 shows no offer's types, so the answer is known by
+// its place in the stream.
 bool setWaylandClipboardText(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -96,16 +102,14 @@ bool setWaylandClipboardText(const QString &text)
             if (mode == QClipboard::Clipboard)
                 announced = true;
         });
-    if (waylandRoundTrip()) {
-        // Qt takes in what its reader thread read as posted events; input
-        // stays queued, and no request of the channel is taken in meanwhile.
-        const QDeadlineTimer deadline(200);
-        while (!announced && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::ExcludeSocketNotifiers);
-            if (!announced)
-                QThread::msleep(1);
-        }
+    if (wl_display *display = waylandRoundTrip()) {
+        // What came before the round trip's end is read now: Qt's handlers
+        // run on this thread, on the queue Qt dispatches here, and what
+        // its reader thread took in arrives as posted events. Input stays
+        // queued, and no request of the channel is taken in meanwhile.
+        wl_display_dispatch_pending(display);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
     }
     QObject::disconnect(watch);
     return announced && clipboard->ownsClipboard();
@@ -115,6 +119,10 @@ bool setWaylandClipboardText(const QString &text)
 
 bool setClipboardText(const QString &text)
 {
+    // Wherever the compositor offers it, on XWayland as natively: neither
+    // the focus nor XWayland's bridge decides whether the copy arrives.
+    if (DataControl *control = DataControl::session())
+        return control->setClipboardText(text);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return setWaylandClipboardText(text);
     QClipboard *clipboard = QGuiApplication::clipboard();
