@@ -64,7 +64,12 @@ int askKeeper(int field, QString error)
         if (sent == SingleInstance::Sent::Done)
             return 0;
         if (sent != SingleInstance::Sent::NotRunning) {
-            error = running.errorString();
+            // The Jotbin asked is the one this command started: no running
+            // one is claimed where none was.
+            error = sent == SingleInstance::Sent::Refused &&
+                            running.refusal() == Channel::RefusedClipboard
+                        ? QStringLiteral("Jotbin could not take the clipboard.")
+                        : running.errorString();
             break;
         }
     }

@@ -449,6 +449,7 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
 
 void SingleInstance::refused(const Channel::Request &request, const QByteArray &refusal)
 {
+    m_refusal = refusal;
     if (refusal == Channel::RefusedEmpty)
         m_error = tr("Field %1 is empty; the clipboard is left as it was.").arg(request.field);
     else if (refusal == Channel::RefusedClipboard)

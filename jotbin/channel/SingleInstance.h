@@ -72,6 +72,8 @@ public:
     void presentWindow(Presenter presenter) { m_present = std::move(presenter); }
     // Why claim() or send() failed; claim() names the folder of the lock.
     QString errorString() const { return m_error; }
+    // What the running program refused with, after send() said Refused.
+    QByteArray refusal() const { return m_refusal; }
     // The folder of the lock and the socket.
     QString folder() const { return m_folder; }
 
@@ -131,4 +133,5 @@ private:
     qsizetype m_memoFrom = 0;
     quint64 m_memoRevision = 0;
     QString m_error;
+    QByteArray m_refusal;
 };

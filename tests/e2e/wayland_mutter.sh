@@ -96,6 +96,10 @@ case_copy() {
     jotbin_env=(QT_QPA_PLATFORM=wayland)
     check_copy 2
     note "--copy 2 with none running: copied=$copied"
+    # The Jotbin that refused is the one the command started.
+    if [[ $copied == no ]] && grep -qi 'running' "$work/said"; then
+        fail "--copy 2 with none running was refused naming a running Jotbin: $(cat "$work/said")"
+    fi
     # The clipboard's owner: it has to run for the clipboard to hold the field.
     pid=$(pgrep -u "$session_uid" -n -f "^$program --copy") ||
         [[ $copied == no ]] || fail "--copy 2 with none running left no Jotbin running"
