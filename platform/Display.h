@@ -34,7 +34,10 @@ bool programPlacesWindows();
 
 // Uses the token (Platform::takeActivationToken) for the next request to
 // bring a window forward; an empty token drops one not used, and leaves the
-// toolkit to ask with the program's own last input.
+// toolkit to ask with the program's own last input. On X11 the token is the
+// launcher's startup notification, which the next window shown completes,
+// and an empty token completes one still open: a launcher shows it as busy
+// until then.
 void useActivationToken(const QByteArray &token);
 
 // Calls done, on the event loop, with whether one of the program's windows

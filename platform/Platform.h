@@ -86,8 +86,9 @@ bool createFolder(const QString &path, QString *error = nullptr);
 void prepareCommandOutput();
 
 // The leave to bring a window forward that the desktop gave this start
-// (XDG_ACTIVATION_TOKEN on Wayland), as it is; empty when there is none. Not
-// handed on to the programs started later.
+// (XDG_ACTIVATION_TOKEN on Wayland; else the startup notification's id,
+// DESKTOP_STARTUP_ID, which X11 launchers give), as it is; empty when there
+// is none. Not handed on to the programs started later.
 QByteArray takeActivationToken();
 
 // Runs handler on the event loop once something outside asks the program to

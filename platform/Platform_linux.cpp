@@ -340,8 +340,11 @@ void preferLargePages(void *buffer, qsizetype size)
 
 QByteArray takeActivationToken()
 {
-    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qgetenv("DESKTOP_STARTUP_ID");
     qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
     return token;
 }
 
