@@ -204,6 +204,7 @@ void TJotbin1::showEvent(QShowEvent *event)
     // the search takes a while, and our own pictures show meanwhile.
     if (!m_picturesFromTheme) {
         m_picturesFromTheme = true;
+        m_picturesPending = true;
         windowHandle()->installEventFilter(this);
     }
     // Only a real show: the window system's own events come with a minimise
@@ -265,6 +266,9 @@ void TJotbin1::moveEvent(QMoveEvent *event)
 void TJotbin1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    if (m_sizeUnsettled && size() != m_askedSize &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_sizedByDesktop = true;
     FormResize();
     m_normalPlace.note();
 }
@@ -316,12 +320,17 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        // After the window is drawn for this exposure.
-        QTimer::singleShot(0, this, [this] {
-            SetWindowPictures(*m_ui, ThemePicture, m_togglePicture);
-            // Now framed: the title bar's true size is known.
-            KeepTitleOnScreen(this);
-        });
+        // The compositor's first sizes come with the window's first frames;
+        // a person's resize needs a moment more.
+        if (m_sizeUnsettled)
+            QTimer::singleShot(SizeSettles, this, [this] { m_sizeUnsettled = false; });
+        if (std::exchange(m_picturesPending, false))
+            // After the window is drawn for this exposure.
+            QTimer::singleShot(0, this, [this] {
+                SetWindowPictures(*m_ui, ThemePicture, m_togglePicture);
+                // Now framed: the title bar's true size is known.
+                KeepTitleOnScreen(this);
+            });
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
@@ -374,6 +383,15 @@ void TJotbin1::FormShow()
         // Left and Top are the frame's, as storeGeometry reads them.
         PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         KeepTitleOnScreen(this);
+    }
+    // Where the compositor places the window it may size it too, as a
+    // tiling one does: a size it gave as the window came up is no size of
+    // the user's to save.
+    m_sizedByDesktop = false;
+    if (!Platform::programPlacesWindows() && windowHandle()) {
+        m_askedSize = size();
+        m_sizeUnsettled = true;
+        windowHandle()->installEventFilter(this);
     }
     SetUpFavoritesFolder();
     if (!colorsTold)
@@ -714,8 +732,10 @@ void TJotbin1::storeGeometry()
 {
     // A maximised window keeps the place it comes back to when restored.
     const QRect place = m_normalPlace.place();
-    FormHeight = place.height();
-    FormWidth = place.width();
+    if (!m_sizedByDesktop) {
+        FormHeight = place.height();
+        FormWidth = place.width();
+    }
     // Where the compositor places the window, the place read from the
     // options stays: the program never learns where the window stands.
     if (Platform::programPlacesWindows()) {

@@ -168,6 +168,14 @@ private:
     QList<EllipsLabel *> m_fieldLabels;
     QString m_caption;
     bool m_shownBefore = false;
+    // Whether the size the window shows was the compositor's choice (a
+    // tiling one's): one it gave within a moment of the window's first
+    // exposure after a show.
+    static constexpr int SizeSettles = 500;
+    QSize m_askedSize;
+    bool m_sizeUnsettled = false;
+    bool m_sizedByDesktop = false;
+    bool m_picturesPending = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
     int m_togglePicture = 10;

@@ -297,6 +297,9 @@ case_no_tray() {
     end_jotbin
 }
 
+# sway tiles the window: the size it gives is sway's, and the size written
+# stays the user's.
+kept_size=340/483
 start_sway --xwayland --tray
 note "a program started by swaymsg exec has XDG_ACTIVATION_TOKEN '$(sway_exec_env XDG_ACTIVATION_TOKEN)'"
 run_cases platforms copy paste tray_menu tray_menu_xwayland placement show_toggle typing_kept
