@@ -1,12 +1,12 @@
 # shellcheck shell=bash
-# Helpers of the Wayland end-to-end scripts: a sway or a mutter session
-# without a screen, run as an unprivileged user (uid and gid 65534) in
+# Helpers of the Wayland end-to-end scripts: a sway, a mutter or a KWin
+# session without a screen, run as an unprivileged user (uid and gid 65534) in
 # folders that user owns under $work, with a session D-Bus of its own, and the
 # means to drive it from outside: run a command inside the session, read and
 # set the clipboard, press keys, take a screenshot, ask for the windows.
 # Source it after lib.sh and after setting `shots` and `name`; call
-# session_work first, then start_sway or start_mutter; stop_session ends the
-# session, and the script's end does too.
+# session_work first, then start_sway, start_mutter or start_kwin;
+# stop_session ends the session, and the script's end does too.
 # Everything the session's user runs carries the session's runtime folder in
 # its environment: that is how the end finds every process to stop, however
 # it was started (by the script, by the compositor, by `swaymsg exec`).
@@ -89,6 +89,8 @@ session_work() {
     # wl-copy keeps what it hands out in a folder of /tmp of its own, whatever
     # TMPDIR says: the end removes the ones this script's user left.
     copy_buffers_before=$(find /tmp -maxdepth 1 -name 'wl-copy-buffer-*' 2>/dev/null | sort)
+    # The X displays taken before, by other sessions: never this one's to clear.
+    x_locks_before=$(compgen -G '/tmp/.X*-lock' || true)
     trap session_end EXIT
     # Ended from outside (a test's timeout, ^C): through the end all the same.
     trap 'exit 143' TERM
@@ -109,8 +111,9 @@ session_processes() {
 
 # Stops every process of the session: asked first, then killed.
 stop_session() {
-    local left
+    local left ended
     left=$(session_processes)
+    ended=$left
     if [[ -n $left ]]; then
         # shellcheck disable=SC2086
         kill -TERM $left 2>/dev/null || true
@@ -119,10 +122,39 @@ stop_session() {
         # shellcheck disable=SC2086
         if [[ -n $left ]]; then kill -KILL $left 2>/dev/null || true; fi
     fi
+    clear_x_displays "$ended"
     # A runtime folder as a new login finds it: no sockets of the old session.
     find "$work/run" -mindepth 1 -delete 2>/dev/null || true
     compositor=
     session_env=()
+}
+
+# The process that holds the X display given (DISPLAY's value), as its lock
+# names it: XWayland, or the compositor that made the display for it (KWin
+# does). Kept for the end, which clears the display once it has ended.
+remember_x_display() {
+    local owner
+    owner=$(tr -d ' \n\0' <"/tmp/.X${1#:}-lock" 2>/dev/null) || return 0
+    x_display_owners+=" $owner"
+}
+x_display_owners=''
+# An X display whose holder was killed (KWin's, when KWin is) keeps its lock
+# and socket, and the next XWayland takes another number. Cleared: the
+# displays taken since the start whose lock names one of the processes
+# given (this session's) or one that held a display of the session, once it
+# has ended.
+clear_x_displays() {
+    local lock owner number
+    for lock in /tmp/.X*-lock; do
+        [[ -f $lock ]] || continue
+        grep -qxF "$lock" <<<"$x_locks_before" && continue
+        owner=$(tr -d ' \n\0' <"$lock" 2>/dev/null) || continue
+        [[ -n $owner ]] && grep -qw -- "$owner" <<<"$1 $x_display_owners" || continue
+        gone "$owner" || continue
+        number=${lock#/tmp/.X}
+        number=${number%-lock}
+        rm -f "/tmp/.X11-unix/X$number" "$lock"
+    done
 }
 
 session_end() {
@@ -194,10 +226,15 @@ start_sway() {
         esac
     done
     need_tools sway swaymsg wl-copy wl-paste wtype grim jq /usr/bin/python3
+    # X programs' view of the clipboard (x_clipboard).
+    if [[ $xwayland == enable ]]; then need_tools xclip xmessage; fi
     start_session_bus
     {
         echo 'output HEADLESS-1 resolution 1280x1024 position 0 0'
         echo "xwayland $xwayland"
+        # The window that reads the clipboard as an X program (with_x_focus)
+        # floats: the tiled windows keep their sizes.
+        echo 'for_window [instance="jotbin-reader"] floating enable'
         if [[ -n $tray ]]; then
             printf 'bar {\n    position top\n    tray_output *\n}\n'
         fi
@@ -225,6 +262,7 @@ start_sway() {
     display=$(sed -n 's/^DISPLAY=//p' "$work/tmp/sway-exec.env")
     if [[ $xwayland == enable ]]; then
         [[ -n $display ]] || fail "sway with XWayland gives its programs no DISPLAY"
+        remember_x_display "$display"
         session_env+=("DISPLAY=$display")
     fi
     # A keyboard on the seat from now on: a virtual one that waits an hour.
@@ -278,6 +316,7 @@ start_mutter() {
         "XAUTHORITY=$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n 1)")
     wait_for 'as_user xdpyinfo >/dev/null 2>&1' ||
         skip "mutter's XWayland does not answer: $(tail -5 "$work/mutter.log")"
+    remember_x_display "$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n 1)"
     cp "$wayland_lib_dir/mutter_keys.py" "$work/tmp/"
     chown "$session_uid" "$work/tmp/mutter_keys.py"
     coproc remote_keys { as_user /usr/bin/python3 "$work/tmp/mutter_keys.py" 2>>"$work/remote_keys.log"; }
@@ -288,6 +327,286 @@ start_mutter() {
     [[ $answer == ready ]] ||
         fail "mutter's remote desktop gives no keyboard: $answer $(cat "$work/remote_keys.log")"
 }
+
+# A KWin session: KWin headless, with XWayland when asked (DISPLAY then
+# names it), with a tray when asked. Its keys go through KWin's fake-input
+# interface (see kwin_keys.c, the program in `kwin_keys_program`), its
+# windows are read and moved by KWin scripts (kwin_script).
+# Usage: start_kwin [--xwayland] [--tray]
+start_kwin() {
+    local xwayland=() tray='' option display auth
+    for option; do
+        case $option in
+        --xwayland) xwayland=(--xwayland) ;;
+        --tray) tray=1 ;;
+        *) fail "start_kwin: unknown option $option" ;;
+        esac
+    done
+    need_tools /usr/bin/kwin_wayland wl-copy wl-paste busctl jq /usr/bin/python3
+    [[ -x ${kwin_keys_program:-} ]] || skip "no keys for KWin: kwin_keys was not built (it needs wayland-scanner and plasma-wayland-protocols)"
+    if ! /usr/bin/python3 -c 'import gi' 2>/dev/null; then
+        skip "python3 with gi (python3-gi) is not installed: no tray or screenshots for KWin"
+    fi
+    if ((${#xwayland[@]})); then
+        need_tools xclip xdpyinfo xmessage
+        # XWayland's sockets: KWin refuses a folder that anyone may not write
+        # to, or that lacks the sticky bit (another compositor's XWayland may
+        # have made it for itself).
+        if [[ ! -k /tmp/.X11-unix || $(stat -c %u /tmp/.X11-unix) != 0 ]]; then
+            install -d -m 1777 -o root -g root /tmp/.X11-unix
+        fi
+    fi
+    start_session_bus
+    # The installed program carries a file capability that a container may
+    # refuse to grant, which stops it at once; a plain copy carries none. The
+    # name stays: KWin's own Qt platform loads only into a program of it.
+    mkdir -p "$work/kwin"
+    cp /usr/bin/kwin_wayland "$work/kwin/kwin_wayland"
+    cp "$kwin_keys_program" "$work/kwin/kwin_keys"
+    chown -R "$session_uid:$session_uid" "$work/kwin"
+    kwin_keys=$work/kwin/kwin_keys
+    # What a program that KWin starts finds in its environment, written
+    # once KWin (and its XWayland) is up: the way to learn DISPLAY.
+    local exec_env=$work/tmp/kwin-exec.env
+    # Its compositing is OpenGL, on Mesa's software renderer here: with
+    # QPainter's (KWIN_COMPOSE=Q) KWin takes no screenshots.
+    start_as_user "$work/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+        "$work/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-jotbin \
+        --no-lockscreen --no-global-shortcuts "${xwayland[@]}" "sh -c \"env >$exec_env.part && mv $exec_env.part $exec_env\""
+    local kwin_pid=$started
+    compositor=kwin
+    if ! wait_for '[[ -s $exec_env ]] || ! kill -0 $kwin_pid 2>/dev/null' 200 || [[ ! -s $exec_env ]]; then
+        compositor=
+        skip "KWin did not start: $(tail -5 "$work/kwin.log")"
+    fi
+    session_env+=(WAYLAND_DISPLAY=wayland-jotbin XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE)
+    display=$(sed -n 's/^DISPLAY=//p' "$exec_env")
+    auth=$(sed -n 's/^XAUTHORITY=//p' "$exec_env")
+    if ((${#xwayland[@]})); then
+        [[ -n $display ]] || fail "KWin with XWayland gives its programs no DISPLAY"
+        remember_x_display "$display"
+        session_env+=("DISPLAY=$display")
+        if [[ -n $auth ]]; then session_env+=("XAUTHORITY=$auth"); fi
+        wait_for 'as_user xdpyinfo >/dev/null 2>&1' || fail "KWin's XWayland does not answer: $(tail -5 "$work/kwin.log")"
+    fi
+    wait_for '[[ $(bus_names) == *org.kde.KWin* ]]' || fail "KWin is not on the session bus"
+    # An input device that stays: KWin's seat has a pointer only while a
+    # fake-input client is connected, and would gain and lose one with every
+    # key pressed; a person's seat keeps its keyboard and pointer.
+    start_as_user "$work/kwin_keys.log" "$kwin_keys" --hold
+    wait_for 'grep -qx ready "$work/kwin_keys.log"' ||
+        fail "KWin gives no fake input: $(cat "$work/kwin_keys.log")"
+    if [[ -n $tray ]]; then
+        start_tray_watcher
+    fi
+}
+
+# A tray as a tray host gives one: the StatusNotifierWatcher on the session
+# bus, saying a host is there (Qt offers a tray only then), holding the items
+# that register until their programs leave the bus. No panel draws them: the
+# tests drive an item and its menu over D-Bus, as a panel does.
+start_tray_watcher() {
+    cat >"$work/tmp/tray_watcher.py" <<'PYTHON'
+from gi.repository import Gio, GLib
+
+NODE = Gio.DBusNodeInfo.new_for_xml("""<node>
+<interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierHostRegistered"/>
+</interface></node>""")
+PATH = "/StatusNotifierWatcher"
+INTERFACE = "org.kde.StatusNotifierWatcher"
+items = {}  # item ("service" or "service/path") -> name watch
+
+
+def emit(connection, signal, item):
+    connection.emit_signal(None, PATH, INTERFACE, signal, GLib.Variant("(s)", (item,)))
+
+
+def on_call(connection, sender, path, interface, method, parameters, invocation):
+    if method == "RegisterStatusNotifierItem":
+        (given,) = parameters.unpack()
+        # An item may give its path alone: its service is then the caller.
+        service, item = (sender, sender + given) if given.startswith("/") else (given, given)
+        if item not in items:
+            def vanished(connection, name, item=item):
+                Gio.bus_unwatch_name(items.pop(item))
+                emit(connection, "StatusNotifierItemUnregistered", item)
+            items[item] = Gio.bus_watch_name_on_connection(
+                connection, service, Gio.BusNameWatcherFlags.NONE, None, vanished)
+            emit(connection, "StatusNotifierItemRegistered", item)
+    invocation.return_value(None)
+
+
+def on_property(connection, sender, path, interface, name):
+    if name == "RegisteredStatusNotifierItems":
+        return GLib.Variant("as", list(items))
+    if name == "IsStatusNotifierHostRegistered":
+        return GLib.Variant("b", True)
+    return GLib.Variant("i", 0)
+
+
+def on_bus(connection, name):
+    connection.register_object(PATH, NODE.interfaces[0], on_call, on_property, None)
+
+
+loop = GLib.MainLoop()
+Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
+                 on_bus, None, lambda *_: loop.quit())
+loop.run()
+PYTHON
+    chown "$session_uid" "$work/tmp/tray_watcher.py"
+    start_as_user "$work/tray_watcher.log" /usr/bin/python3 "$work/tmp/tray_watcher.py"
+    wait_for '[[ $(bus_names) == *org.kde.StatusNotifierWatcher* ]]' ||
+        fail "the tray's watcher is not on the bus: $(cat "$work/tray_watcher.log")"
+}
+
+# Runs the JavaScript given in KWin, as a KWin script loaded over D-Bus, and
+# says what it printed with `out(TEXT)`, a line each. KWin writes a script's
+# print() into its log: each run marks its lines with a name of its own.
+kwin_scripts=0
+kwin_script() {
+    local mark id file
+    kwin_scripts=$((kwin_scripts + 1))
+    mark=jotbin-$BASHPID-$kwin_scripts
+    file=$work/tmp/$mark.js
+    printf 'function out(text) { print("%s out " + text); }\n%s\nprint("%s end");\n' "$mark" "$1" "$mark" >"$file"
+    chmod 644 "$file"
+    id=$(as_user busctl --user call org.kde.KWin /Scripting org.kde.kwin.Scripting loadScript ss "$file" "$mark" |
+        awk '{print $2}') || fail "KWin does not load a script"
+    as_user busctl --user call org.kde.KWin "/$id" org.kde.kwin.Script run >/dev/null ||
+        fail "KWin does not run its script $id"
+    wait_for 'grep -qxF "js: $mark end" "$work/kwin.log"' 50 ||
+        fail "KWin's script did not run to its end: $(grep -F "$mark" "$work/kwin.log" | tail -3)"
+    as_user busctl --user call org.kde.KWin /Scripting org.kde.kwin.Scripting unloadScript s "$mark" >/dev/null || true
+    rm -f "$file"
+    sed -n "s/^js: $mark out //p" "$work/kwin.log"
+}
+
+# KWin's windows of the process given: "TYPE SHELL ACTIVE MINIMISED NAME" a
+# line (TYPE normal, dialog or other; SHELL xdg_shell or xwayland, as
+# sway_windows says them). A window hidden in the tray is not there.
+kwin_windows() {
+    kwin_script "$kwin_window_type
+    workspace.clientList().forEach(function (c) {
+        if (c.pid != $1) return;
+        out(type(c) + ' ' + (c.windowId ? 'xwayland' : 'xdg_shell') + ' ' +
+            (workspace.activeClient === c) + ' ' + c.minimized + ' ' + c.caption);
+    });"
+}
+# A message box whose parent is hidden is a window of its own for KWin, of
+# the type of a main window: its fixed size tells it.
+kwin_window_type='function type(c) {
+    if (c.dialog || (c.normalWindow && !c.resizeable)) return "dialog";
+    return c.normalWindow ? "normal" : "other";
+}'
+# The main window of the process given, as kwin_windows says it: the normal
+# one whose title is Jotbin, or Jotbin - FILE.
+# Fails when KWin does not answer, so that no answer never reads as "no
+# window".
+kwin_main_window() {
+    local windows
+    windows=$(kwin_windows "$1") || return 1
+    awk '$1 == "normal" && ($5 == "Jotbin" || $5 " " $6 == "Jotbin -")' <<<"$windows" | head -n 1
+}
+# Hidden in the tray: KWin knows no main window of the process.
+kwin_hidden() {
+    local window
+    window=$(kwin_main_window "$1") || return 1
+    [[ -z $window ]]
+}
+kwin_shown() { [[ $(kwin_main_window "$1" | cut -d' ' -f4) == false ]]; }
+kwin_focused() { [[ $(kwin_main_window "$1" | cut -d' ' -f3,4) == "true false" ]]; }
+kwin_minimised() { [[ $(kwin_main_window "$1" | cut -d' ' -f4) == true ]]; }
+kwin_shell() { kwin_main_window "$1" | cut -d' ' -f2; }
+# Minimises, or activates, the first normal window of the process given, as
+# a person does with the window's buttons or the task bar.
+kwin_minimise() { kwin_window_do "c.pid == $1 && c.normalWindow && c.resizeable" 'c.minimized = true'; }
+kwin_activate() { kwin_window_do "c.pid == $1 && c.normalWindow" "$kwin_activation"; }
+kwin_activation='c.minimized = false; workspace.activeClient = c'
+# Does the JavaScript given to the first window `c` for which the condition
+# given holds; false when there is none.
+kwin_window_do() {
+    [[ -n $(kwin_script "var c = workspace.clientList().filter(function (c) { return $1; })[0];
+    if (c) { $2; out('done'); }") ]]
+}
+# Closes the dialogs of the process given, as their close buttons do.
+kwin_close_dialogs() {
+    kwin_script "$kwin_window_type
+    workspace.clientList().forEach(function (c) {
+        if (c.pid == $1 && type(c) == 'dialog') c.closeWindow();
+    });" >/dev/null
+}
+
+# What an X program reads from the clipboard, as text (xclip, on the
+# session's XWayland); nothing (and failure) when it holds nothing.
+x_clipboard() { with_x_focus xclip_text; }
+xclip_text() { as_user timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+# X programs read exactly the file's bytes from the clipboard (asked again
+# for a moment: the compositor hands a Wayland copy on to XWayland on its own
+# time).
+x_clipboard_is() {
+    local expected=$1
+    with_x_focus wait_for 'xclip_text | cmp -s - "$expected"' 20
+}
+# Runs the command while an X window has the focus. KWin hands the Wayland
+# clipboard to X programs only then, and sway's XWayland answers an X
+# program's request for it only then: unless one has it, a window of
+# xmessage's takes the focus for the command, as a person goes to an X
+# program to paste, and goes again. Known by its name (jotbin-reader):
+# xmessage does not tell the window manager its process.
+with_x_focus() {
+    local reader='' status=0
+    if [[ $compositor == kwin || $compositor == sway ]] && ! x_focused; then
+        start_as_user /dev/null xmessage -name jotbin-reader -timeout 30 reading the clipboard
+        reader=$started
+        if ! wait_for 'x_focused jotbin-reader || { focus_reader; false; }' 50; then
+            kill -TERM "$reader" 2>/dev/null || true
+            fail "the X window that reads the clipboard did not take the focus"
+        fi
+    fi
+    "$@" || status=$?
+    if [[ -n $reader ]]; then
+        kill -TERM "$reader" 2>/dev/null || true
+        wait "$reader" 2>/dev/null || true
+    fi
+    return "$status"
+}
+# An X window has the focus: any, or the one of the name (WM_CLASS's
+# instance) given.
+x_focused() {
+    case $compositor in
+    kwin) [[ $(kwin_active) == "x11 ${1:-}"* ]] ;;
+    sway)
+        as_user swaymsg -t get_tree 2>/dev/null | jq -e --arg name "${1:-}" '[.. | objects
+            | select(.focused == true and .shell == "xwayland"
+                and ($name == "" or .window_properties.instance == $name))] | length > 0' >/dev/null
+        ;;
+    esac
+}
+focus_reader() {
+    case $compositor in
+    kwin) kwin_window_do 'c.resourceName == "jotbin-reader"' "$kwin_activation" ;;
+    sway) as_user swaymsg -q '[instance="jotbin-reader"] focus' 2>/dev/null ;;
+    esac
+}
+# KWin's active window: "x11 NAME" or "wayland NAME" (NAME its resource
+# name), or nothing.
+kwin_active() {
+    kwin_script 'var c = workspace.activeClient;
+    if (c) out((c.windowId ? "x11 " : "wayland ") + c.resourceName);'
+}
+# The session has an XWayland: DISPLAY names it.
+has_xwayland() { [[ " ${session_env[*]} " == *" DISPLAY="* ]]; }
+# The clipboard's checks ask X programs too: where sway or KWin runs an
+# XWayland (on mutter, clipboard reads through XWayland already).
+x_reads_clipboard() { [[ $compositor == sway || $compositor == kwin ]] && has_xwayland; }
 
 # Presses keys in the window that has the focus, as a person does.
 # Usage: press_keys KEY... (ctrl+a, F12, Return, alt+F4)
@@ -310,6 +629,7 @@ press_keys() {
         read -r -t 10 answer <&"$keys_out" || true
         [[ $answer == ok ]] || fail "mutter did not take the keys $*: $answer"
         ;;
+    kwin) as_user timeout 10 "$kwin_keys" "$@" || fail "KWin did not take the keys $*" ;;
     esac
 }
 
@@ -323,17 +643,22 @@ type_text() {
         read -r -t 10 answer <&"$keys_out" || true
         [[ $answer == ok ]] || fail "mutter did not take the typing '$1': $answer"
         ;;
+    kwin) as_user timeout 10 "$kwin_keys" --type "$1" || fail "KWin did not take the typing '$1'" ;;
     esac
 }
 
 # What the clipboard holds, as text; nothing (and failure) when it holds
-# nothing or its owner does not answer. On sway through the data-control
-# protocol, which needs no focus; on mutter through its XWayland, which mutter
-# keeps in step with the Wayland clipboard (wl-paste there would take the
-# focus with a surface of its own).
+# nothing or its owner does not answer. On sway and KWin through the
+# data-control protocol, which needs no focus; on mutter through its
+# XWayland, which mutter keeps in step with the Wayland clipboard (wl-paste
+# there would take the focus with a surface of its own).
+# KWin says nothing to a data-control client while the clipboard is empty
+# (no selection event, not even an empty one): wl-paste waits then, so it is
+# given less time there.
 clipboard() {
     case $compositor in
     sway) as_user timeout 5 wl-paste -n 2>/dev/null ;;
+    kwin) as_user timeout 2 wl-paste -n 2>/dev/null ;;
     mutter) as_user timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null ;;
     esac
 }
@@ -344,7 +669,7 @@ clipboard_is() { clipboard >"$work/clipboard" && cmp -s "$work/clipboard" "$1"; 
 set_clipboard() {
     local text=$1
     case $compositor in
-    sway) as_user sh -c 'printf %s "$1" | wl-copy' sh "$text" >/dev/null 2>&1 ;;
+    sway | kwin) as_user sh -c 'printf %s "$1" | wl-copy' sh "$text" >/dev/null 2>&1 ;;
     mutter) as_user sh -c 'printf %s "$1" | xclip -selection clipboard' sh "$text" >/dev/null 2>&1 ;;
     esac
     wait_for '[[ $(clipboard) == "$text" ]]' || fail "the clipboard does not take '$text'"
@@ -353,6 +678,8 @@ set_clipboard() {
 # A picture of the whole screen. mutter has no way to give one here (no
 # screen-copy protocol, and its screen cast needs PipeWire): there, the
 # picture is of Jotbin's window when it is on XWayland, and none otherwise.
+# KWin writes its picture into a pipe handed over D-Bus, which busctl cannot
+# hand: Python's D-Bus does (see kwin_screenshot).
 screenshot() {
     local file=$1 window
     mkdir -p "$(dirname "$file")"
@@ -363,9 +690,51 @@ screenshot() {
         [[ -n $window ]] || return 1
         as_user timeout 10 import -window "$window" "$work/tmp/shot.png" 2>/dev/null || return 1
         ;;
+    kwin) kwin_screenshot "$work/tmp/shot.png" || return 1 ;;
     *) return 1 ;;
     esac
     cp "$work/tmp/shot.png" "$file"
+}
+
+# KWin's picture of its whole screen, as a PNG file: KWin writes the pixels
+# (ARGB32, premultiplied) into the pipe before it answers, so the pipe is
+# read while the call waits.
+kwin_screenshot() {
+    cat >"$work/tmp/kwin_screenshot.py" <<'PYTHON'
+import os
+import sys
+import threading
+from gi.repository import Gio, GLib
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+reading, writing = os.pipe()
+fds = Gio.UnixFDList.new()
+fds.append(writing)
+os.close(writing)
+pixels = bytearray()
+reader = threading.Thread(target=lambda: pixels.extend(os.fdopen(reading, "rb").read()), daemon=True)
+reader.start()
+reply, _ = bus.call_with_unix_fd_list_sync(
+    "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
+    GLib.Variant("(a{sv}h)", ({}, 0)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, 10000,
+    fds, None)
+# The pipe ends once KWin's copy of it and ours are closed.
+del fds
+reader.join(10)
+info = reply.unpack()[0]
+width, height, stride = info["width"], info["height"], info["stride"]
+if len(pixels) < stride * height:
+    sys.exit("KWin wrote %d bytes of %d" % (len(pixels), stride * height))
+with open(sys.argv[1], "wb") as out:
+    for row in range(height):
+        out.write(pixels[row * stride:row * stride + width * 4])
+print("%dx%d" % (width, height))
+PYTHON
+    chown "$session_uid" "$work/tmp/kwin_screenshot.py"
+    local size
+    size=$(as_user timeout 10 /usr/bin/python3 "$work/tmp/kwin_screenshot.py" "$work/tmp/shot.raw" 2>/dev/null) || return 1
+    # Little-endian ARGB32 lies in memory as B, G, R, A.
+    convert -size "$size" -depth 8 "BGRA:$work/tmp/shot.raw" "$1" 2>/dev/null
 }
 
 # sway's windows of the process given: "TYPE SHELL FOCUSED NAME" a line
@@ -448,21 +817,32 @@ end_programs() {
 # --copy N against the running Jotbin, after another program's copy: either
 # it ends with 0 and the clipboard holds field N, or it ends with 1 saying
 # that it could not take the clipboard, and the clipboard holds what it held
-# before. Never 0 with the clipboard unchanged. `copied` says which (yes or
-# no). With `must`, a key pressed in the focused window after that other copy
-# (as a person's, whose last deed a compositor lets a program's copy follow)
-# leaves 0 alone to do.
+# before. Never 0 with the clipboard unchanged. Where sway or KWin runs an
+# XWayland, X programs are to read what Wayland programs read: the field, or
+# anything but the field. `copied` says which (yes or no). With `must`, a key
+# pressed in the focused window after that other copy (as a person's, whose
+# last deed a compositor lets a program's copy follow) leaves 0 alone to do.
 # Usage: check_copy N [must]
 check_copy() {
-    local n=$1 must=${2:-} status=0
-    clipboard >"$work/held" || true
+    local n=$1 must=${2:-} status=0 x_read=''
+    if [[ $compositor == mutter ]]; then clipboard >"$work/held" || true; fi
     set_clipboard before
     if [[ -n $must ]]; then press_keys End; fi
     jotbin --copy "$n" 2>"$work/said" || status=$?
     case $status in
     0)
-        clipboard_is "$work/expect/$n" ||
-            fail "--copy $n ended with 0, yet the clipboard holds '$(clipboard)', not field $n"
+        # KWin hands a copy made on its XWayland to Wayland programs on its
+        # own time, a moment after the copy.
+        if [[ $compositor == kwin ]]; then wait_for 'clipboard_is "$work/expect/$n"' 10 || true; fi
+        if ! clipboard_is "$work/expect/$n"; then
+            # What X programs read as they are, with no window given the focus.
+            if x_reads_clipboard; then x_read=" (X programs read '$(xclip_text)')"; fi
+            fail "--copy $n ended with 0, yet the clipboard holds '$(clipboard)', not field $n$x_read"
+        fi
+        if x_reads_clipboard; then
+            x_clipboard_is "$work/expect/$n" ||
+                fail "--copy $n ended with 0 and Wayland programs read field $n, yet X programs read '$(x_clipboard)'"
+        fi
         copied=yes
         ;;
     1)
@@ -478,6 +858,11 @@ check_copy() {
             ! { [[ $compositor == mutter ]] && cmp -s "$work/clipboard" "$work/held" &&
                 ! cmp -s "$work/clipboard" "$work/expect/$n"; }; then
             fail "--copy $n was refused, yet the clipboard changed to '$(clipboard)'"
+        fi
+        if x_reads_clipboard; then
+            x_clipboard >"$work/clipboard" || true
+            ! cmp -s "$work/clipboard" "$work/expect/$n" ||
+                fail "--copy $n was refused, yet X programs read field $n from the clipboard"
         fi
         copied=no
         ;;
@@ -515,7 +900,54 @@ check_forward() {
 # The program's own lines (not Qt's) that speak of a tray.
 tray_lines() { grep -ci '^jotbin:.*tray' "$work/jotbin.log" || true; }
 
-# The cases both compositors share; each script defines open_native, which
+# Jotbin's item in the tray, found as a tray host finds it: the items the
+# watcher holds, the one of Jotbin's process. Its bus name and path in
+# item_service and item_path; false while there is none.
+tray_item() {
+    local items item
+    items=$(as_user busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null) || return 1
+    for item in $(grep -o '"[^"]*"' <<<"$items" | tr -d '"'); do
+        item_service=${item%%/*}
+        item_path=/StatusNotifierItem
+        if [[ $item == */* ]]; then item_path=/${item#*/}; fi
+        [[ $(as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+            GetConnectionUnixProcessID s "$item_service" 2>/dev/null | awk '{print $2}') == "$pid" ]] && return 0
+    done
+    return 1
+}
+# The menu of Jotbin's tray item: its Menu property.
+tray_menu() {
+    tray_item || fail "Jotbin has no item in the tray"
+    menu_service=$item_service
+    menu_path=$(as_user busctl --user get-property "$item_service" "$item_path" org.kde.StatusNotifierItem Menu |
+        awk '{print $2}' | tr -d '"')
+    [[ -n $menu_path ]] || fail "Jotbin's tray item has no menu"
+}
+# Calls a method of the tray menu. Usage: menu_call [BUSCTL_OPTION...] -- METHOD SIGNATURE ARGUMENT...
+menu_call() {
+    local options=()
+    while [[ $1 != -- ]]; do options+=("$1"); shift; done
+    shift
+    as_user busctl --user "${options[@]}" call "$menu_service" "$menu_path" com.canonical.dbusmenu "$@"
+}
+# Clicks field N in the tray menu, as a tray host that draws the item's
+# D-Bus menu does: opened, laid out, the item clicked, closed.
+click_tray_field() {
+    local n=$1 layout id
+    tray_menu
+    menu_call -- Event isvu 0 opened s "" 0 >/dev/null || fail "the tray menu does not open"
+    menu_call -- AboutToShow i 0 >/dev/null || fail "the tray menu does not fill"
+    layout=$(menu_call --json=short -- GetLayout iias 0 10 0) || fail "the tray menu gives no layout"
+    id=$(jq -r --arg n "$n" '.data[1][2][].data | select((.[1].label.data // "") | test("_" + $n + "\\s")) | .[0]' \
+        <<<"$layout" | head -n 1)
+    [[ -n $id ]] ||
+        fail "the tray menu has no item for field $n: $(jq -c '[.data[1][2][].data[1].label.data]' <<<"$layout")"
+    menu_call -- Event isvu "$id" clicked s "" 0 >/dev/null || fail "the tray menu's item $id takes no click"
+    menu_call -- Event isvu 0 closed s "" 0 >/dev/null || true
+}
+
+# The cases the compositors share; each script defines open_native, which
 # starts Jotbin as a Wayland client of its own and waits for its window to
 # have the keyboard.
 
