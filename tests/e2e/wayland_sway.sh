@@ -5,10 +5,14 @@
 # windows and focus from `swaymsg -t get_tree`, the tray menu as a tray host
 # that shows an item's D-Bus menu clicks it.
 # In a session with XWayland and a tray: no platform asked for runs Jotbin
-# through XWayland, QT_QPA_PLATFORM=wayland as a Wayland client. As a Wayland
-# client: --copy and the tray menu put the field on the clipboard or say they
-# could not, never leaving the clipboard as it was while saying done; the
-# window's place in Options.ini stays as written over starts and exits;
+# through XWayland, QT_QPA_PLATFORM=wayland as a Wayland client. sway offers
+# data-control: through XWayland and natively, --copy and the tray menu put
+# the field on the clipboard whatever has the keyboard (shown, behind a
+# native window, hidden in the tray, none running), for Wayland and X
+# programs alike, and a window that gets the keyboard just after the copy
+# learns of no other program's copy as its own. As a Wayland client: the
+# window's place and size in Options.ini stay as written over starts and
+# exits, though sway tiles the window;
 # --show and --toggle bring the window forward or say the desktop did not
 # (an activation token that sway gave, handed on, marks or focuses the window
 # as sway's rule says), and --toggle of the active window hides it; the
@@ -26,7 +30,7 @@ source "$(dirname "$0")/lib.sh"
 # shellcheck source=../e2e/wayland_lib.sh
 source "$(dirname "$0")/wayland_lib.sh"
 
-session_work "$programs" jotbin
+session_work "$programs" jotbin unjot
 jotbin_fixture
 
 shown() { sway_shown "$pid"; }
@@ -51,30 +55,6 @@ toggle_to_tray() {
     wait_for hidden || fail "--toggle of the active window did not hide it: $(sway_windows "$pid")"
 }
 
-# Jotbin's item in the tray, found as a tray host finds it: the items the
-# watcher holds, the one of Jotbin's process. Its bus name and path in
-# item_service and item_path; false while there is none.
-tray_item() {
-    local items item
-    items=$(as_user busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null) || return 1
-    for item in $(grep -o '"[^"]*"' <<<"$items" | tr -d '"'); do
-        item_service=${item%%/*}
-        item_path=/StatusNotifierItem
-        if [[ $item == */* ]]; then item_path=/${item#*/}; fi
-        [[ $(as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-            GetConnectionUnixProcessID s "$item_service" 2>/dev/null | awk '{print $2}') == "$pid" ]] && return 0
-    done
-    return 1
-}
-# The menu of Jotbin's tray item: its Menu property.
-tray_menu() {
-    tray_item || fail "Jotbin has no item in the tray"
-    menu_service=$item_service
-    menu_path=$(as_user busctl --user get-property "$item_service" "$item_path" org.kde.StatusNotifierItem Menu |
-        awk '{print $2}' | tr -d '"')
-    [[ -n $menu_path ]] || fail "Jotbin's tray item has no menu"
-}
 # The shown menus of Jotbin's on the XWayland display: windows the window
 # manager does not manage (override-redirect), of the program's class.
 menu_windows() {
@@ -83,27 +63,6 @@ menu_windows() {
         as_user xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && count=$((count + 1))
     done
     echo "$count"
-}
-# Calls a method of the tray menu. Usage: menu_call [BUSCTL_OPTION...] -- METHOD SIGNATURE ARGUMENT...
-menu_call() {
-    local options=()
-    while [[ $1 != -- ]]; do options+=("$1"); shift; done
-    shift
-    as_user busctl --user "${options[@]}" call "$menu_service" "$menu_path" com.canonical.dbusmenu "$@"
-}
-# Clicks field N in the tray menu: opened, laid out, the item clicked, closed.
-click_tray_field() {
-    local n=$1 layout id
-    tray_menu
-    menu_call -- Event isvu 0 opened s "" 0 >/dev/null || fail "the tray menu does not open"
-    menu_call -- AboutToShow i 0 >/dev/null || fail "the tray menu does not fill"
-    layout=$(menu_call --json=short -- GetLayout iias 0 10 0) || fail "the tray menu gives no layout"
-    id=$(jq -r --arg n "$n" '.data[1][2][].data | select((.[1].label.data // "") | test("_" + $n + "\\s")) | .[0]' \
-        <<<"$layout" | head -n 1)
-    [[ -n $id ]] ||
-        fail "the tray menu has no item for field $n: $(jq -c '[.data[1][2][].data[1].label.data]' <<<"$layout")"
-    menu_call -- Event isvu "$id" clicked s "" 0 >/dev/null || fail "the tray menu's item $id takes no click"
-    menu_call -- Event isvu 0 closed s "" 0 >/dev/null || true
 }
 # Field N chosen from the tray menu: either the clipboard holds it and no
 # message shows, or a message says why and the clipboard is as it was.
@@ -151,33 +110,100 @@ case_platforms() {
 }
 
 # --copy against Jotbin on Wayland: at once after its start; once a key has
-# reached the window, when it must work (the memo's line breaks as line
-# feeds); hidden in the tray. With none running, --copy starts it in the tray.
+# reached the window (the memo's line breaks as line feeds); hidden in the
+# tray. With none running, --copy starts it in the tray.
 case_copy() {
     local n
     jotbin_fixture
     open_native
-    check_copy 2
-    note "--copy 2 at once after the start, window focused, no key pressed yet: copied=$copied"
+    check_copy 2 must
     for n in 2 5 1; do check_copy "$n" must; done
     toggle_to_tray
-    for n in 3 5; do
-        check_copy "$n"
-        note "--copy $n with the window hidden in the tray: copied=$copied"
-    done
+    for n in 3 5; do check_copy "$n" must; done
     end_jotbin
 
     jotbin_fixture
     jotbin_env=(QT_QPA_PLATFORM=wayland)
-    check_copy 2
-    note "--copy 2 with none running: copied=$copied"
+    check_copy 2 must
     # The clipboard's owner: it has to run for the clipboard to hold the field.
     pid=$(pgrep -u "$session_uid" -n -f "^$program --copy") ||
-        [[ $copied == no ]] || fail "--copy 2 with none running left no Jotbin running"
-    if [[ -n $pid ]]; then
-        hidden || fail "--copy 2 with none running showed the window"
-        end_jotbin
-    fi
+        fail "--copy 2 with none running left no Jotbin running"
+    hidden || fail "--copy 2 with none running showed the window"
+    end_jotbin
+}
+
+# The default start, through XWayland: sway offers data-control, so every
+# copy lands where Wayland and X programs paste from, whatever has the
+# keyboard: the window shown with the focus, shown behind a native window
+# that has it, hidden in the tray, and none running.
+case_copy_xwayland() {
+    jotbin_fixture
+    start_jotbin
+    wait_for focused || fail "the window did not show with the focus: $(sway_windows "$pid")"
+    [[ $(sway_shell "$pid") == xwayland ]] || fail "the default start is a $(sway_shell "$pid") window"
+    # The primary selection (a middle click's) stays the user's.
+    as_user sh -c 'printf primary | wl-copy --primary' >/dev/null 2>&1
+    wait_for '[[ $(as_user timeout 5 wl-paste --primary -n 2>/dev/null) == primary ]]' ||
+        fail "the primary selection does not take the user's text"
+    check_copy 2 must
+    [[ $(as_user timeout 5 wl-paste --primary -n 2>/dev/null) == primary ]] ||
+        fail "--copy 2 changed the primary selection to '$(as_user timeout 5 wl-paste --primary -n)'"
+    local jotbin_pid=$pid
+    start_as_user "$work/unjot.log" QT_QPA_PLATFORM=wayland "$work/app/unjot"
+    local native=$started
+    # Ended with the case, however it ends.
+    # shellcheck disable=SC2064
+    trap "kill -TERM $native 2>/dev/null || true" EXIT
+    wait_for "[[ \$(sway_windows $native | cut -d' ' -f3) == true ]]" ||
+        fail "the native window did not take the focus: $(sway_windows "$native")"
+    sway_shown "$jotbin_pid" || fail "Jotbin's window left the screen"
+    check_copy 3 must
+    kill -TERM "$native"
+    as_user swaymsg -q "[pid=$pid] focus"
+    as_user swaymsg -q "[pid=$pid] kill"
+    wait_for hidden || fail "the close button did not send the window to the tray"
+    check_copy 5 must
+    end_jotbin
+
+    jotbin_fixture
+    jotbin_env=()
+    check_copy 1 must
+    pid=$(pgrep -u "$session_uid" -n -f "^$program --copy") || fail "--copy 1 with none running left no Jotbin running"
+    hidden || fail "--copy 1 with none running showed the window"
+    end_jotbin
+    note "after the Jotbin that held field 1 ended, the clipboard holds '$(clipboard || true)'"
+}
+
+# Jotbin shown on another workspace, another program copies, --copy, and
+# the workspace with Jotbin gets the keyboard a moment later, as a person
+# switches back: sway then tells the window of the other program's copy,
+# which is no announcement of Jotbin's. Seven delays.
+case_workspace_race() {
+    local delay status
+    jotbin_fixture
+    open_native
+    for delay in 0.02 0.05 0.08 0.11 0.14 0.17 0.2; do
+        as_user swaymsg -q workspace 2
+        wait_for '! focused' || fail "another workspace did not take the focus"
+        set_clipboard before
+        (
+            sleep "$delay"
+            as_user swaymsg -q workspace 1
+        ) &
+        status=0
+        jotbin --copy 2 2>"$work/said" || status=$?
+        wait $!
+        wait_for focused || fail "the workspace with Jotbin did not come back"
+        case $status in
+        0) clipboard_is "$work/expect/2" ||
+            fail "--copy 2 with the workspace back after ${delay}s ended with 0, yet the clipboard holds '$(clipboard)'" ;;
+        1) [[ $(clipboard) == before ]] ||
+            fail "--copy 2 with the workspace back after ${delay}s was refused, yet the clipboard holds '$(clipboard)'" ;;
+        *) fail "--copy 2 ended with $status: $(cat "$work/said")" ;;
+        esac
+        ((status == 0)) || note "--copy 2, workspace back after ${delay}s: refused"
+    done
+    end_jotbin
 }
 
 # Field N chosen from the tray menu: hidden right after the start; shown and
@@ -186,13 +212,11 @@ case_tray_menu() {
     jotbin_fixture
     open_native
     toggle_to_tray
-    check_tray_copy 2
-    note "tray menu field 2, hidden, no key pressed yet: copied=$copied"
+    check_tray_copy 2 must
     check_forward focused must --toggle
     check_tray_copy 3 must
     toggle_to_tray
-    check_tray_copy 5
-    note "tray menu field 5, hidden after a key: copied=$copied"
+    check_tray_copy 5 must
     end_jotbin
 }
 
@@ -302,7 +326,7 @@ case_no_tray() {
 kept_size=340/483
 start_sway --xwayland --tray
 note "a program started by swaymsg exec has XDG_ACTIVATION_TOKEN '$(sway_exec_env XDG_ACTIVATION_TOKEN)'"
-run_cases platforms copy paste tray_menu tray_menu_xwayland placement show_toggle typing_kept
+run_cases platforms copy copy_xwayland workspace_race paste tray_menu tray_menu_xwayland placement show_toggle typing_kept
 stop_session
 
 start_sway
