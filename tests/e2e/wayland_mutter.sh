@@ -107,6 +107,32 @@ case_copy() {
 }
 
 
+# The default start, through XWayland: mutter offers no data-control, and
+# the copy is made on XWayland as on X11, which mutter hands on to Wayland
+# programs: with the window focused, minimised, and none running. Wayland
+# programs are asked last, after X programs: mutter gives the clipboard to a
+# Wayland program only with the keyboard, which wl-paste takes.
+case_copy_xwayland() {
+    local n
+    jotbin_fixture
+    start_jotbin
+    wait_for '[[ -n $(x_window) ]]' || fail "with no platform asked for, no window on XWayland"
+    for n in 2 5; do check_copy "$n" must; done
+    jotbin --toggle 2>"$work/said" || fail "--toggle of the active window failed: $(cat "$work/said")"
+    sleep 0.5
+    check_copy 3 must
+    as_user timeout 5 wl-paste -n >"$work/wayland-read" 2>/dev/null || true
+    cmp -s "$work/wayland-read" "$work/expect/3" ||
+        fail "--copy 3 through XWayland reached X programs, yet Wayland programs read '$(cat "$work/wayland-read")'"
+    end_jotbin
+
+    jotbin_fixture
+    jotbin_env=()
+    check_copy 1 must
+    pid=$(pgrep -u "$session_uid" -n -f "^$program --copy") || fail "--copy 1 with none running left no Jotbin running"
+    end_jotbin
+}
+
 # Through XWayland the window's place is the program's, as on X11: five
 # starts and exits leave the place and size written as they were, with no
 # creep by the frame mutter draws.
@@ -177,5 +203,5 @@ case_no_tray_native() {
 
 start_mutter
 kept_size=340/483
-run_cases platforms copy paste placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
+run_cases platforms copy copy_xwayland paste placement placement_xwayland typing_kept no_tray_xwayland no_tray_native
 finish_cases "Jotbin in mutter"
