@@ -58,6 +58,9 @@ void EnsureHelpDir(TGlobals &globals);
 // the record. LoadOptions is true when the whole file read without an error.
 bool LoadOptions(TGlobals &globals, qint32 &left, qint32 &top, qint32 &height, qint32 &width);
 void SaveOptions(const TGlobals &globals, qint32 left, qint32 top, qint32 height, qint32 width);
+// The start-at-login line of the Options.ini in the record's data folder as
+// it stands now; none when the file is missing or does not read whole.
+std::optional<bool> StartAtLoginOnDisk(const TGlobals &globals);
 
 // Colors.Ini: the eleven colour slots. LoadColors is false when the file is
 // there but could not be read whole; the slots read before the fault stay.

@@ -158,6 +158,16 @@ void SaveOptions(const TGlobals &globals, qint32 left, qint32 top, qint32 height
     WriteSettingsLines(dataFile(globals, OptionsFileName), lines, Platform::FileAccess::Private);
 }
 
+std::optional<bool> StartAtLoginOnDisk(const TGlobals &globals)
+{
+    QFile file(dataFile(globals, OptionsFileName));
+    TGlobals read;
+    WindowGeometry geometry{};
+    if (!openForReading(file) || !ReadOptions(&file, read, geometry))
+        return std::nullopt;
+    return read.UseStartup;
+}
+
 bool LoadColors(TGlobals &globals)
 {
     QFile file(dataFile(globals, ColorsFileName));

@@ -96,6 +96,8 @@ private slots:
     void trayTripReadsOnlyAChangedFile_data();
     void trayTripReadsOnlyAChangedFile();
     void removeFromStartupSurvivesReshow();
+    void startAtLoginAsAnotherProgramLeftIt_data();
+    void startAtLoginAsAnotherProgramLeftIt();
     void closeHidesWithTray();
     void closeMinimisesWithoutTray();
     void toolbarMenu();
@@ -869,6 +871,40 @@ void TestMainWindow::removeFromStartupSurvivesReshow()
     m_window->hide();
     m_window->LMDTrayIcon1Click();
     QVERIFY(AppGlobals->RemoveFromStartup);
+}
+
+void TestMainWindow::startAtLoginAsAnotherProgramLeftIt_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<bool>("removerRuns");
+    QTest::newRow("to the tray, the remover run meanwhile") << u"tray"_s << true;
+    QTest::newRow("by Exit, the remover run meanwhile") << u"exit"_s << true;
+    // The user's own tick in this run is no one else's change.
+    QTest::newRow("to the tray, ticked in the window") << u"tray"_s << false;
+}
+
+// The remover, run while Jotbin runs, writes FALSE on the start-at-login
+// line: leaving the window (to the tray, or by Exit) keeps it FALSE, and the
+// record, which the settings dialog shows, takes it in.
+void TestMainWindow::startAtLoginAsAnotherProgramLeftIt()
+{
+    QFETCH(QString, leaving);
+    QFETCH(bool, removerRuns);
+    const QByteArray lines = "120\r\n90\r\n400\r\n600\r\n\r\n\r\n\r\n\r\n";
+    writeFile(optionsPath(), lines + (removerRuns ? "TRUE" : "FALSE") + "\r\n");
+    showWindow();
+    QCOMPARE(AppGlobals->UseStartup, removerRuns);
+    if (removerRuns)
+        writeFile(optionsPath(), lines + "FALSE\r\n");
+    else
+        AppGlobals->UseStartup = true;
+    if (leaving == u"exit"_s)
+        m_window->findChild<QAction *>(u"Exit1"_s)->trigger();
+    else
+        m_window->hide();
+    const QByteArray want = removerRuns ? "FALSE\r\n" : "TRUE\r\n";
+    QVERIFY2(readFile(optionsPath()).endsWith(want), readFile(optionsPath()).constData());
+    QCOMPARE(AppGlobals->UseStartup, !removerRuns);
 }
 
 void TestMainWindow::closeHidesWithTray()

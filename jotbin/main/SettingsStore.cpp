@@ -26,7 +26,9 @@ SettingsStore::Read SettingsStore::readSettings(TGlobals &record, const QString 
     }
     m_optionsUnread = false;
     const bool optionsRead = LoadOptions(record, left, top, height, width);
-    if (!optionsRead)
+    if (optionsRead)
+        m_startAtLoginOnDisk = record.UseStartup;
+    else
         keepDamaged(record.DataDir, OptionsFileName);
     EnsureHelpDir(record);
     SetDefaultColors(record);
@@ -37,8 +39,16 @@ SettingsStore::Read SettingsStore::readSettings(TGlobals &record, const QString 
 
 void SettingsStore::saveOptions(qint32 left, qint32 top, qint32 height, qint32 width)
 {
-    if (!m_optionsUnread)
-        SaveOptions(m_settings.record(), left, top, height, width);
+    if (m_optionsUnread)
+        return;
+    // The remover, run while Jotbin runs, takes start at login away and
+    // writes FALSE: Jotbin's own record would bring it back.
+    const std::optional<bool> onDisk = StartAtLoginOnDisk(m_settings.record());
+    if (onDisk && m_startAtLoginOnDisk && *onDisk != *m_startAtLoginOnDisk &&
+        *onDisk != m_settings.record().UseStartup)
+        m_settings.change([&onDisk](TGlobals &g) { g.UseStartup = *onDisk; });
+    SaveOptions(m_settings.record(), left, top, height, width);
+    m_startAtLoginOnDisk = m_settings.record().UseStartup;
 }
 
 void SettingsStore::keepDamaged(const QString &dataDir, const QString &fileName)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 class Settings;
 class TGlobals;
@@ -18,9 +20,7 @@ class SettingsStore
     Q_DECLARE_TR_FUNCTIONS(SettingsStore)
 
 public:
-    SettingsStore(QWidget *window, const Settings &settings)
-        : m_window(window), m_settings(settings)
-    {}
+    SettingsStore(QWidget *window, Settings &settings) : m_window(window), m_settings(settings) {}
 
     enum class Read { FoldersFailed, OptionsUnread, Done };
     // Works out the data folders of the record from the program's path,
@@ -29,15 +29,19 @@ public:
     // window is up.
     Read readSettings(TGlobals &record, const QString &executablePath, qint32 &left, qint32 &top,
                       qint32 &height, qint32 &width);
-    // Unless the options were never read.
+    // Unless the options were never read. Start at login as another program
+    // (the remover) wrote it since Jotbin read or wrote the file is taken
+    // into the record first, never written over.
     void saveOptions(qint32 left, qint32 top, qint32 height, qint32 width);
 
 private:
     void keepDamaged(const QString &dataDir, const QString &fileName);
 
     QWidget *m_window;
-    const Settings &m_settings;
+    Settings &m_settings;
     bool m_optionsUnread = false;
+    // Start at login as Options.ini held it when Jotbin last read or wrote it.
+    std::optional<bool> m_startAtLoginOnDisk;
 };
 
 // Start-at-login switched off: the session ends without Exit, which would
