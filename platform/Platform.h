@@ -26,6 +26,9 @@ QString startupMarker();
 QString fixedDataDir();
 // The user's start-at-login folder (it may not exist yet).
 QString startupDir();
+// The user's cache folder, for what a program may lose (it may not exist
+// yet).
+QString cacheDir();
 // The user's web favourites folder, or an empty text when there is none.
 QString favoritesDir();
 // The user's desktop folder, or the home folder when there is no desktop.

@@ -32,6 +32,22 @@ QChar pathSeparator()
     return u'/';
 }
 
+namespace {
+
+// A folder of the XDG base directories: the variable's value when it names
+// an absolute path; otherwise, as the XDG rules say of one unset or
+// relative, the default below home. (Qt 6.4 takes a relative one as it is,
+// which puts the data wherever the program was started from.)
+QString baseFolder(const char *variable, const char *belowHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::homePath() + u'/' + QLatin1String(belowHome);
+}
+
+} // namespace
+
 Qt::CaseSensitivity nameCase()
 {
     return Qt::CaseSensitive;
@@ -44,14 +60,17 @@ QString startupMarker()
 
 QString fixedDataDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Jotbin2");
+    return baseFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Jotbin2");
 }
 
 QString startupDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart");
+    return baseFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart");
+}
+
+QString cacheDir()
+{
+    return baseFolder("XDG_CACHE_HOME", ".cache");
 }
 
 QString favoritesDir()
@@ -231,7 +250,7 @@ bool folderWritable(const QString &path)
 
 void protectToolkitSettings()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = baseFolder("XDG_CONFIG_HOME", ".config");
     if (folder.isEmpty())
         return;
     // A configuration folder is the user's alone (0700) when made; one that

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -61,6 +62,11 @@ QString fixedDataDir()
 QString startupDir()
 {
     return knownFolder(FOLDERID_Startup);
+}
+
+QString cacheDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
 }
 
 QString favoritesDir()

@@ -398,6 +398,18 @@ void TestFolders::platformFolders()
     QCOMPARE(Platform::favoritesDir(), dir.filePath(u"Favorites"_s));
     QCOMPARE(Platform::desktopDir(), dir.filePath(u"Desktop"_s));
 
+    // A relative or empty folder counts as none, as the XDG rules say: the
+    // defaults below home, never the folder the program started in.
+    for (const QByteArray &ignored : {QByteArray("relative/share"), QByteArray()}) {
+        qputenv("XDG_CONFIG_HOME", ignored);
+        qputenv("XDG_DATA_HOME", ignored);
+        qputenv("XDG_CACHE_HOME", ignored);
+        QCOMPARE(Platform::startupDir(), dir.filePath(u".config/autostart"_s));
+        QCOMPARE(Platform::fixedDataDir(), dir.filePath(u".local/share/Jotbin2"_s));
+        QCOMPARE(Platform::cacheDir(), dir.filePath(u".cache"_s));
+    }
+    qunsetenv("XDG_CACHE_HOME");
+
     qputenv("HOME", home);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");

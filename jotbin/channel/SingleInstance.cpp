@@ -2,6 +2,7 @@
 
 #include "document/PasteFields.h"
 #include "platform/LocalSocket.h"
+#include "platform/Platform.h"
 #include "platform/ProcessLock.h"
 
 #include <QDeadlineTimer>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -26,8 +26,7 @@ QString lockFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(runtime) && Platform::isPrivateFolder(runtime))
         return QDir::cleanPath(runtime);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/jotbin");
+    return Platform::cacheDir() + QStringLiteral("/jotbin");
 }
 
 // How long a later start waits to be let in, and between two parts of a
