@@ -29,6 +29,9 @@ public:
     // there; only the user may connect. False, with the reason, when it
     // cannot.
     bool listen(const QString &path, QString *error = nullptr);
+    // Whether the system lets a socket lie at the path: a socket's path has
+    // a length limit of its own (107 bytes on Linux).
+    static bool pathFits(const QString &path);
     // Stops listening, removes the socket from its folder and ends every
     // connection still open, whatever it has not sent: later connections are
     // refused at once.

@@ -108,6 +108,12 @@ void LocalServer::close()
         connection->abort();
 }
 
+bool LocalServer::pathFits(const QString &path)
+{
+    sockaddr_un address;
+    return socketAddress(path, &address);
+}
+
 bool LocalServer::listen(const QString &path, QString *error)
 {
     sockaddr_un address;

@@ -31,6 +31,12 @@ void LocalServer::close()
         connection->abort();
 }
 
+bool LocalServer::pathFits(const QString &)
+{
+    // A named pipe's name, which the path gives, has room for any path.
+    return true;
+}
+
 bool LocalServer::listen(const QString &path, QString *error)
 {
     d->server = new QLocalServer(this);

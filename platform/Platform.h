@@ -29,6 +29,10 @@ QString startupDir();
 // The user's cache folder, for what a program may lose (it may not exist
 // yet).
 QString cacheDir();
+// A folder with a short path for a program's sockets, when the user's own
+// folders have only long ones: one named for the user in the system's
+// temporary folder (it may not exist yet, or be someone else's: claim it).
+QString shortSocketFolder();
 // The user's web favourites folder, or an empty text when there is none.
 QString favoritesDir();
 // The user's desktop folder, or the home folder when there is no desktop.

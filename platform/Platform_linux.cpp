@@ -73,6 +73,11 @@ QString cacheDir()
     return baseFolder("XDG_CACHE_HOME", ".cache");
 }
 
+QString shortSocketFolder()
+{
+    return QStringLiteral("/tmp/jotbin-%1").arg(::getuid());
+}
+
 QString favoritesDir()
 {
     const QString favorites = QDir::homePath() + QStringLiteral("/Favorites");

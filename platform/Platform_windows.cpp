@@ -69,6 +69,12 @@ QString cacheDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
 }
 
+QString shortSocketFolder()
+{
+    // Never needed: a pipe's name has room for any path.
+    return cacheDir() + QStringLiteral("\\jotbin");
+}
+
 QString favoritesDir()
 {
     const QString favorites = knownFolder(FOLDERID_Favorites);

@@ -105,6 +105,8 @@ private slots:
     void showAnsweredOnceForward();
     void earlierVersionAskedWithoutToken();
     void endingAnswersNoMore();
+    void runtimeFolderTooLongForASocket();
+    void socketThatCannotBeMadeIsAnError();
     void laterStartWhileEnding_data();
     void laterStartWhileEnding();
     void connectionNotLetInIsAskedAgain();
@@ -635,6 +637,58 @@ private:
     QTemporaryDir m_folder;
     QByteArray m_before;
 };
+
+// A runtime folder whose path leaves no room for the socket's: the lock and
+// the socket go to a folder that has room, the same for every start, and the
+// first start listens there.
+void TestChannel::runtimeFolderTooLongForASocket()
+{
+#ifdef Q_OS_WIN
+    QSKIP("A pipe's name has room for any path.");
+#else
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString runtime = base.filePath(QString(110, u'r'));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base.filePath(u"cache"_s)));
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", before);
+        qputenv("XDG_CACHE_HOME", cacheBefore);
+    });
+    SingleInstance first;
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QCOMPARE(first.folder(), base.filePath(u"cache/jotbin"_s));
+    first.presentWindow(
+        [](const Channel::Request &, std::function<void(bool)> done) { done(true); });
+    QLocalSocket later;
+    later.connectToServer(first.folder() + u"/jotbin.socket"_s);
+    QVERIFY(later.waitForConnected(5000));
+    later.write("jotbin/1 show\n");
+    QCOMPARE(replyTo(&later), QByteArray("OK\n"));
+    QVERIFY(SingleInstance().lockHeld());
+#endif
+}
+
+// Where the socket cannot be made, the first start says so and does not
+// start: before, it went on deaf, and every later start waited for it.
+void TestChannel::socketThatCannotBeMadeIsAnError()
+{
+#ifdef Q_OS_WIN
+    QSKIP("A pipe has no file in the folder to stand in its way.");
+#else
+    const OwnRuntime runtime;
+    // A folder with something in it stands where the socket goes.
+    QVERIFY(QDir().mkpath(runtime.socketPath() + u"/kept"_s));
+    SingleInstance first;
+    QCOMPARE(first.claim(), SingleInstance::Claim::Failed);
+    QVERIFY2(first.errorString().contains(u"cannot listen"_s), qPrintable(first.errorString()));
+    QVERIFY2(first.errorString().contains(runtime.socketPath()), qPrintable(first.errorString()));
+#endif
+}
 
 // A Jotbin that begins to end answers nothing more: what it would do ends
 // with it. The peer it let in is dropped unanswered, and no other gets in.

@@ -17,16 +17,26 @@
 
 namespace {
 
+const QString SocketName = QStringLiteral("/jotbin.socket");
+
 // The session's runtime folder when it is there and the user's alone;
-// otherwise one fixed folder in the user's cache. Never the shared temporary
-// folder, where another account could plant a lock first, and never a random
-// name, which a later start could not find.
+// otherwise one fixed folder in the user's cache. Never a random name, which
+// a later start could not find. Only where both paths are too long for a
+// socket, a folder of the user's in the shared temporary folder, which is
+// used only when it is the user's alone (claimPrivateFolder): another
+// account that made it first keeps Jotbin from starting, never reaches it.
 QString lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && Platform::isPrivateFolder(runtime))
-        return QDir::cleanPath(runtime);
-    return Platform::cacheDir() + QStringLiteral("/jotbin");
+    const auto fits = [](const QString &folder) {
+        return Platform::LocalServer::pathFits(folder + SocketName);
+    };
+    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtime) && Platform::isPrivateFolder(runtime) && fits(runtime))
+        return runtime;
+    const QString cache = Platform::cacheDir() + QStringLiteral("/jotbin");
+    if (fits(cache))
+        return cache;
+    return Platform::shortSocketFolder();
 }
 
 // How long a later start waits to be let in, and between two parts of a
@@ -38,8 +48,7 @@ constexpr int AnswerTimeout = 10000;
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent)
-    : QObject(parent), m_folder(lockFolder()),
-      m_socketPath(m_folder + QStringLiteral("/jotbin.socket")),
+    : QObject(parent), m_folder(lockFolder()), m_socketPath(m_folder + SocketName),
       m_lockPath(m_folder + QStringLiteral("/jotbin.lock")), m_lock(m_lockPath)
 {}
 
@@ -71,7 +80,13 @@ SingleInstance::Claim SingleInstance::claim()
     }
     // We hold the lock: a socket still there is a dead program's.
     m_server = new Platform::LocalServer(this);
-    m_server->listen(m_socketPath);
+    QString listenError;
+    if (!m_server->listen(m_socketPath, &listenError)) {
+        delete m_server;
+        m_server = nullptr;
+        m_error = tr("Jotbin cannot start: it cannot listen for later starts: %1").arg(listenError);
+        return Claim::Failed;
+    }
     connect(m_server, &Platform::LocalServer::newConnection, this, &SingleInstance::serve);
     return Claim::First;
 }
