@@ -120,10 +120,16 @@ bool setWaylandClipboardText(const QString &text)
 bool setClipboardText(const QString &text)
 {
     // Wherever the compositor offers it, on XWayland as natively: neither
-    // the focus nor XWayland's bridge decides whether the copy arrives.
-    if (DataControl *control = DataControl::session())
-        return control->setClipboardText(text);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // the focus nor XWayland's bridge decides whether the copy arrives. Not
+    // on a platform without the desktop's clipboard (offscreen, vnc), whose
+    // copies are the program's own.
+    const QString platform = QGuiApplication::platformName();
+    const bool wayland = platform.startsWith(QLatin1String("wayland"));
+    if (wayland || platform == QLatin1String("xcb")) {
+        if (DataControl *control = DataControl::session())
+            return control->setClipboardText(text);
+    }
+    if (wayland)
         return setWaylandClipboardText(text);
     QClipboard *clipboard = QGuiApplication::clipboard();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,13 @@ using Clock = std::chrono::steady_clock;
 // tell what it offers; and how long a reader may take nothing before its
 // pipe is closed.
 constexpr auto Patience = std::chrono::milliseconds(1000);
+// How much longer the main thread waits for the serving thread's verdict,
+// which is the thread's alone to give, so that a copy said to have failed
+// never becomes the clipboard after all.
+constexpr auto VerdictGrace = std::chrono::milliseconds(1000);
+// How long a compositor that did not answer in time is left alone before
+// it is asked again: a copy falls back meanwhile.
+constexpr auto RetryAfter = std::chrono::seconds(30);
 constexpr auto StalledReader = std::chrono::seconds(10);
 // Readers served at once; a program asking more than that at a time gets a
 // closed pipe.
@@ -79,7 +87,7 @@ struct DataControl::State
         QByteArray latin1;
         bool announced = false;
     };
-    enum class Outcome { Waiting, Announced, Replaced };
+    enum class Outcome { Waiting, Announced, Replaced, TimedOut };
 
     // The thread's own, apart from the start and the end.
     wl_display *display = nullptr;
@@ -91,6 +99,9 @@ struct DataControl::State
     zwlr_data_control_offer_v1 *selection = nullptr;
     std::list<Source> sources;
     std::vector<Write> writes;
+    // The copy whose announcement is awaited, and until when.
+    quint64 awaited = 0;
+    Clock::time_point awaitedUntil;
     int wake[2] = {-1, -1};
     std::thread thread;
 
@@ -142,6 +153,8 @@ struct DataControl::State
             if (source.announced || !isMarked(types, source.mark))
                 continue;
             source.announced = true;
+            if (source.number == awaited)
+                awaited = 0;
             tell([this, &source] {
                 if (source.number == asked)
                     outcome = Outcome::Announced;
@@ -169,6 +182,8 @@ struct DataControl::State
 
     void cancelled(Source &source)
     {
+        if (source.number == awaited)
+            awaited = 0;
         tell([this, &source] {
             if (source.number == asked && !source.announced)
                 outcome = Outcome::Replaced;
@@ -202,6 +217,22 @@ struct DataControl::State
             zwlr_data_control_source_v1_offer(proxy, *type);
         zwlr_data_control_source_v1_offer(proxy, source.mark.constData());
         zwlr_data_control_device_v1_set_selection(device, proxy);
+        awaited = number;
+        awaitedUntil = Clock::now() + Patience;
+    }
+
+    // No announcement in time: the copy failed, and its offer goes, so
+    // that a late announcement cannot make it the clipboard after all.
+    void awaitExpired()
+    {
+        if (!awaited || Clock::now() < awaitedUntil)
+            return;
+        const quint64 number = std::exchange(awaited, 0);
+        tell([this, number] {
+            if (number == asked && outcome == Outcome::Waiting)
+                outcome = Outcome::TimedOut;
+        });
+        abandon(number);
     }
 
     // A copy given up: it must not become the clipboard after it was said
@@ -275,15 +306,17 @@ struct DataControl::State
         tell([this] { ready = true; });
     }
 
-    // Hands out what the readers can take now; drops those that went or
-    // stalled.
-    void serveReaders(const std::vector<pollfd> &polled)
+    // Hands out what the readers polled (the first `count` of them, each at
+    // its place in polled after the display and the wake pipe) can take
+    // now; drops those that went or stalled. Readers added while events
+    // were dispatched wait for the next round.
+    void serveReaders(const std::vector<pollfd> &polled, size_t count)
     {
         const Clock::time_point now = Clock::now();
-        for (size_t i = 0; i < writes.size();) {
+        std::vector<bool> finished(writes.size(), false);
+        for (size_t i = 0; i < count; ++i) {
             Write &write = writes[i];
-            const short events = polled.size() > i + 2 ? polled[i + 2].revents : short(0);
-            bool finished = false;
+            const short events = polled[i + 2].revents;
             if (events & POLLOUT) {
                 const ssize_t written = ::write(write.fd, write.bytes.constData() + write.done,
                                                 size_t(write.bytes.size() - write.done));
@@ -291,18 +324,21 @@ struct DataControl::State
                     write.done += written;
                     write.progress = now;
                 }
-                finished = write.done == write.bytes.size() ||
-                           (written < 0 && errno != EAGAIN && errno != EINTR);
+                finished[i] = write.done == write.bytes.size() ||
+                              (written < 0 && errno != EAGAIN && errno != EINTR);
             } else if (events & (POLLERR | POLLHUP | POLLNVAL)) {
-                finished = true;
+                finished[i] = true;
             }
-            if (finished || now - write.progress > StalledReader) {
-                ::close(write.fd);
-                writes.erase(writes.begin() + qsizetype(i));
-            } else {
-                ++i;
-            }
+            finished[i] = finished[i] || now - write.progress > StalledReader;
         }
+        size_t kept = 0;
+        for (size_t i = 0; i < writes.size(); ++i) {
+            if (finished[i])
+                ::close(writes[i].fd);
+            else
+                writes[kept++] = std::move(writes[i]);
+        }
+        writes.resize(kept);
     }
 
     void run()
@@ -330,12 +366,21 @@ struct DataControl::State
             }
             if (failed)
                 break;
-            wl_display_flush(display);
-            std::vector<pollfd> polled = {{wl_display_get_fd(display), POLLIN, 0},
-                                          {wake[0], POLLIN, 0}};
+            // Requests the socket did not take yet go once it takes more.
+            const bool unsent = wl_display_flush(display) < 0 && errno == EAGAIN;
+            std::vector<pollfd> polled = {
+                {wl_display_get_fd(display), short(POLLIN | (unsent ? POLLOUT : 0)), 0},
+                {wake[0], POLLIN, 0}};
             for (const Write &write : writes)
                 polled.push_back({write.fd, POLLOUT, 0});
-            const int timeout = writes.empty() ? -1 : 1000;
+            const size_t readers = writes.size();
+            int timeout = readers ? 1000 : -1;
+            if (awaited) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      awaitedUntil - Clock::now())
+                                      .count();
+                timeout = int(std::clamp<long long>(left, 0, timeout < 0 ? left : timeout));
+            }
             if (::poll(polled.data(), nfds_t(polled.size()), timeout) < 0 && errno != EINTR) {
                 wl_display_cancel_read(display);
                 break;
@@ -350,11 +395,12 @@ struct DataControl::State
             }
             if (wl_display_dispatch_pending(display) < 0)
                 break;
+            awaitExpired();
+            serveReaders(polled, readers);
             // Swallowed: a SIGPIPE that a write left pending.
             const timespec now = {0, 0};
             while (sigtimedwait(&pipeSignal, nullptr, &now) > 0) {
             }
-            serveReaders(polled);
 
             char drained[64];
             while (::read(wake[0], drained, sizeof drained) > 0) {
@@ -447,8 +493,9 @@ DataControl *DataControl::session()
 {
     static std::unique_ptr<DataControl> current;
     // Once a compositor said it offers no data-control, it is not asked
-    // again in this run.
+    // again in this run; one that did not answer in time, not for a while.
     static bool offered = true;
+    static Clock::time_point retry;
     if (current) {
         bool broken;
         {
@@ -461,12 +508,13 @@ DataControl *DataControl::session()
     }
     // Only where the session names a Wayland display: libwayland's own
     // default would find a compositor of another session.
-    if (!offered || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!offered || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || Clock::now() < retry)
         return nullptr;
     std::unique_ptr<DataControl> made(new DataControl);
     if (!made->connect()) {
         const std::lock_guard<std::mutex> lock(made->d->mutex);
         offered = !made->d->unavailable;
+        retry = Clock::now() + RetryAfter;
         return nullptr;
     }
     current = std::move(made);
@@ -483,8 +531,9 @@ bool DataControl::setClipboardText(const QString &text)
     d->pending = true;
     d->outcome = State::Outcome::Waiting;
     d->wakeUp();
-    const bool settled = d->changed.wait_for(
-        lock, Patience, [this] { return d->outcome != State::Outcome::Waiting || d->broken; });
+    const bool settled = d->changed.wait_for(lock, Patience + VerdictGrace, [this] {
+        return d->outcome != State::Outcome::Waiting || d->broken;
+    });
     if (d->outcome == State::Outcome::Announced)
         return true;
     if (!settled) {

@@ -36,10 +36,10 @@ public:
     ~DataControl();
 
     // Offers the text as the clipboard's. True once the compositor announced
-    // the selection to be this very offer; false, with the reason, when it
-    // announced another's first, cancelled it, broke the connection or said
-    // nothing within a second. The selection is the clipboard only: the primary selection
-    // stays the user's.
+    // the selection to be this very offer (another's announced before it
+    // counts for nothing); false when it cancelled it, broke the connection
+    // or did not announce it within a second, and the offer is gone. The selection is the clipboard
+    // only: the primary selection stays the user's.
     bool setClipboardText(const QString &text);
 
 private:

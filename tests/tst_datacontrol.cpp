@@ -1,10 +1,11 @@
 // A copy through the compositor's data-control protocol, against a small
 // compositor of the test's own that answers a selection as a real one may:
-// announces it, announces another program's first or instead, cancels it,
-// or says nothing. A copy counts only when the compositor announced this
-// very offer; what the offer then hands out is the field, whole.
+// announces it, announces another program's first or instead, announces an
+// earlier copy of ours, cancels it, or says nothing. A copy counts only when
+// the compositor announced this very offer; what the offer then hands out
+// is the field, whole, to each reader.
 
-#include "platform/Clipboard.h"
+#include "platform/DataControl_linux.h"
 
 #include "wlr-data-control-unstable-v1-server.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +27,7 @@
 namespace {
 
 // How the test's compositor answers set_selection.
-enum class Answer { Announce, AnotherFirst, AnotherInstead, Cancel, Silence };
+enum class Answer { Announce, AnotherFirst, AnotherInstead, EarlierCopy, Cancel, Silence };
 
 // A compositor with one seat and data-control, on a thread of its own (the
 // server library is not for two threads).
@@ -36,8 +39,8 @@ public:
         qputenv("XDG_RUNTIME_DIR", runtimeFolder.toLocal8Bit());
         m_display = wl_display_create();
         const char *socket = wl_display_add_socket_auto(m_display);
-        if (socket)
-            qputenv("WAYLAND_DISPLAY", socket);
+        socketName = socket ? socket : "";
+        qputenv("WAYLAND_DISPLAY", socketName);
         wl_global_create(m_display, &wl_seat_interface, 1, this, bindSeat);
         wl_global_create(m_display, &zwlr_data_control_manager_v1_interface, 1, this, bindManager);
         m_thread = std::thread([this] {
@@ -56,13 +59,27 @@ public:
         wl_display_destroy(m_display);
     }
 
+    QByteArray socketName;
     std::atomic<Answer> answer{Answer::Announce};
-    // The reading end of a pipe that the last source announced was asked to
-    // fill, in the type asked for here; -1 before.
-    std::atomic<int> reading{-1};
-    QByteArray askedType = "text/plain;charset=utf-8";
+    // The reading ends of the pipes that the last source announced was asked
+    // to fill, in the type asked for, by as many readers as asked for.
+    std::vector<int> takeReading()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_reading, {});
+    }
+    void askFor(const QByteArray &type, int readers = 1)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_askedType = type;
+        m_readers = readers;
+    }
     // The types the last source offered.
-    QList<QByteArray> offered;
+    QList<QByteArray> offered()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_offered;
+    }
 
 private:
     struct Source
@@ -142,24 +159,30 @@ private:
     {
         if (!source)
             return;
-        offered = static_cast<Source *>(wl_resource_get_user_data(source))->types;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const QList<QByteArray> earlier = m_offered;
+        m_offered = static_cast<Source *>(wl_resource_get_user_data(source))->types;
         const QList<QByteArray> another = {"text/plain;charset=utf-8", "text/plain"};
         switch (answer.load()) {
         case Answer::AnotherFirst:
             announce(device, another);
             [[fallthrough]];
-        case Answer::Announce: {
-            announce(device, offered);
-            int ends[2];
-            if (pipe2(ends, O_CLOEXEC) == 0) {
-                zwlr_data_control_source_v1_send_send(source, askedType.constData(), ends[1]);
+        case Answer::Announce:
+            announce(device, m_offered);
+            for (int reader = 0; reader < m_readers; ++reader) {
+                int ends[2];
+                if (pipe2(ends, O_CLOEXEC) != 0)
+                    break;
+                zwlr_data_control_source_v1_send_send(source, m_askedType.constData(), ends[1]);
                 close(ends[1]);
-                reading = ends[0];
+                m_reading.push_back(ends[0]);
             }
             break;
-        }
         case Answer::AnotherInstead:
             announce(device, another);
+            break;
+        case Answer::EarlierCopy:
+            announce(device, earlier);
             break;
         case Answer::Cancel:
             zwlr_data_control_source_v1_send_cancelled(source);
@@ -172,16 +195,33 @@ private:
     wl_display *m_display = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    QList<QByteArray> m_offered;
+    QByteArray m_askedType = "text/plain;charset=utf-8";
+    int m_readers = 1;
+    std::vector<int> m_reading;
 };
 
+// What a reader gets until the writer closes its end, or ten seconds pass.
 QByteArray readAll(int fd)
 {
     QByteArray bytes;
     char chunk[65536];
-    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+    pollfd readable = {fd, POLLIN, 0};
+    while (poll(&readable, 1, 10000) > 0) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
         bytes.append(chunk, got);
+    }
     close(fd);
     return bytes;
+}
+
+void closeAll(const std::vector<int> &fds)
+{
+    for (int fd : fds)
+        close(fd);
 }
 
 } // namespace
@@ -195,7 +235,9 @@ private slots:
     {
         QVERIFY(m_runtime.isValid());
         m_compositor = std::make_unique<Compositor>(m_runtime.path());
-        QVERIFY(!qgetenv("WAYLAND_DISPLAY").isEmpty());
+        QVERIFY(!m_compositor->socketName.isEmpty());
+        m_control = Platform::DataControl::session();
+        QVERIFY(m_control);
     }
     void cleanupTestCase() { m_compositor.reset(); }
 
@@ -206,6 +248,7 @@ private slots:
         QTest::newRow("announced") << Answer::Announce << true;
         QTest::newRow("another program's, then this one") << Answer::AnotherFirst << true;
         QTest::newRow("another program's in its place") << Answer::AnotherInstead << false;
+        QTest::newRow("an earlier copy of ours") << Answer::EarlierCopy << false;
         QTest::newRow("cancelled") << Answer::Cancel << false;
         QTest::newRow("nothing said") << Answer::Silence << false;
     }
@@ -214,10 +257,10 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(bool, copied);
         m_compositor->answer = answer;
-        QCOMPARE(Platform::setClipboardText(QStringLiteral("field three")), copied);
+        QCOMPARE(m_control->setClipboardText(QStringLiteral("field three")), copied);
         // The offer is the text's in the types programs ask for, and marked
         // as this copy alone.
-        const QList<QByteArray> &offered = m_compositor->offered;
+        const QList<QByteArray> offered = m_compositor->offered();
         QVERIFY(offered.contains("text/plain;charset=utf-8"));
         QVERIFY(offered.contains("UTF8_STRING"));
         QCOMPARE(std::count_if(offered.begin(), offered.end(),
@@ -225,8 +268,12 @@ private slots:
                                    return type.startsWith("application/x-jotbin-copy-");
                                }),
                  1);
-        if (copied)
-            QCOMPARE(readAll(m_compositor->reading.exchange(-1)), QByteArray("field three"));
+        const std::vector<int> reading = m_compositor->takeReading();
+        if (copied) {
+            QCOMPARE(reading.size(), size_t(1));
+            QCOMPARE(readAll(reading.front()), QByteArray("field three"));
+        }
+        closeAll(reading);
     }
 
     // Each copy is marked anew: the mark of an earlier copy announced again
@@ -234,11 +281,11 @@ private slots:
     void everyCopyHasItsOwnMark()
     {
         m_compositor->answer = Answer::Announce;
-        QVERIFY(Platform::setClipboardText(QStringLiteral("one")));
-        const QList<QByteArray> first = m_compositor->offered;
-        QVERIFY(Platform::setClipboardText(QStringLiteral("two")));
-        QVERIFY(first != m_compositor->offered);
-        readAll(m_compositor->reading.exchange(-1));
+        QVERIFY(m_control->setClipboardText(QStringLiteral("one")));
+        const QList<QByteArray> first = m_compositor->offered();
+        QVERIFY(m_control->setClipboardText(QStringLiteral("two")));
+        QVERIFY(first != m_compositor->offered());
+        closeAll(m_compositor->takeReading());
     }
 
     // What a reader asks for is handed out whole, in its type, however much
@@ -263,19 +310,39 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         m_compositor->answer = Answer::Announce;
-        m_compositor->askedType = type;
-        QVERIFY(Platform::setClipboardText(text));
-        m_compositor->askedType = "text/plain;charset=utf-8";
-        const int fd = m_compositor->reading.exchange(-1);
-        QVERIFY(fd >= 0);
+        m_compositor->askFor(type);
+        QVERIFY(m_control->setClipboardText(text));
+        m_compositor->askFor("text/plain;charset=utf-8");
+        const std::vector<int> reading = m_compositor->takeReading();
+        QCOMPARE(reading.size(), size_t(1));
+        // Past what a pipe holds: the rest waits for the reader.
         if (bytes.size() > (1 << 20))
             QThread::msleep(300);
-        QCOMPARE(readAll(fd), bytes);
+        QCOMPARE(readAll(reading.front()), bytes);
+    }
+
+    // Two readers at once, the first gone with its pipe full: the second
+    // still gets the whole text.
+    void aReaderThatLeavesTakesNoOtherWithIt()
+    {
+        const QString text = QString(u'x').repeated(1 << 20);
+        m_compositor->answer = Answer::Announce;
+        m_compositor->askFor("text/plain;charset=utf-8", 2);
+        QVERIFY(m_control->setClipboardText(text));
+        m_compositor->askFor("text/plain;charset=utf-8");
+        const std::vector<int> reading = m_compositor->takeReading();
+        QCOMPARE(reading.size(), size_t(2));
+        // Both pipes fill, then the first reader goes.
+        QThread::msleep(200);
+        close(reading[0]);
+        QThread::msleep(200);
+        QCOMPARE(readAll(reading[1]).size(), text.toUtf8().size());
     }
 
 private:
     QTemporaryDir m_runtime;
     std::unique_ptr<Compositor> m_compositor;
+    Platform::DataControl *m_control = nullptr;
 };
 
 QTEST_MAIN(TestDataControl)
