@@ -266,9 +266,10 @@ void TJotbin1::moveEvent(QMoveEvent *event)
 void TJotbin1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_sizeUnsettled && size() != m_askedSize &&
+    // The window system's own resize, not the program's.
+    if (m_sizeUnsettled && event->spontaneous() && size() != m_askedSize &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        m_sizedByDesktop = true;
+        m_desktopSize = size();
     FormResize();
     m_normalPlace.note();
 }
@@ -322,8 +323,12 @@ bool TJotbin1::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->removeEventFilter(this);
         // The compositor's first sizes come with the window's first frames;
         // a person's resize needs a moment more.
-        if (m_sizeUnsettled)
-            QTimer::singleShot(SizeSettles, this, [this] { m_sizeUnsettled = false; });
+        if (m_sizeUnsettled) {
+            QTimer::singleShot(SizeSettles, this, [this, showing = m_showings] {
+                if (showing == m_showings)
+                    m_sizeUnsettled = false;
+            });
+        }
         if (std::exchange(m_picturesPending, false))
             // After the window is drawn for this exposure.
             QTimer::singleShot(0, this, [this] {
@@ -384,10 +389,11 @@ void TJotbin1::FormShow()
         PlaceWindow(this, QPoint(FormLeft, FormTop), QSize(FormWidth, FormHeight));
         KeepTitleOnScreen(this);
     }
-    // Where the compositor places the window it may size it too, as a
-    // tiling one does: a size it gave as the window came up is no size of
-    // the user's to save.
-    m_sizedByDesktop = false;
+    // Where the compositor places the window it may size it too as the
+    // window comes up, as a tiling one does: a size it gave is no size of
+    // the user's to save. (sway leaves an XWayland window's size alone.)
+    ++m_showings;
+    m_desktopSize = QSize();
     if (!Platform::programPlacesWindows() && windowHandle()) {
         m_askedSize = size();
         m_sizeUnsettled = true;
@@ -732,7 +738,7 @@ void TJotbin1::storeGeometry()
 {
     // A maximised window keeps the place it comes back to when restored.
     const QRect place = m_normalPlace.place();
-    if (!m_sizedByDesktop) {
+    if (place.size() != m_desktopSize) {
         FormHeight = place.height();
         FormWidth = place.width();
     }

@@ -168,13 +168,15 @@ private:
     QList<EllipsLabel *> m_fieldLabels;
     QString m_caption;
     bool m_shownBefore = false;
-    // Whether the size the window shows was the compositor's choice (a
-    // tiling one's): one it gave within a moment of the window's first
-    // exposure after a show.
+    // The size the desktop gave the window as it came up (a tiling one's):
+    // one the window system set within a moment of the window's first
+    // exposure after a show (the m_showings'th); empty when it gave none.
+    // Saved only once the user made it another.
     static constexpr int SizeSettles = 500;
     QSize m_askedSize;
+    QSize m_desktopSize;
     bool m_sizeUnsettled = false;
-    bool m_sizedByDesktop = false;
+    int m_showings = 0;
     bool m_picturesPending = false;
     bool m_picturesFromTheme = false;
     // The picture the mode switch shows: 10, or 11 once it showed the list.
