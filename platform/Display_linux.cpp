@@ -88,8 +88,8 @@ void useStartupId(const QByteArray &token)
     if (!x11 || !native)
         return;
     using SetStartupId = void (*)(const char *);
-    // Qt hands its functions out as void (*)(), the type every function
-    // pointer converts through.
+    // Qt hands its functions out as void *(*)(); any function pointer
+    // converts through void (*)().
     const auto setStartupId = reinterpret_cast<SetStartupId>(reinterpret_cast<void (*)()>(
         native->nativeResourceFunctionForIntegration(QByteArrayLiteral("setstartupid"))));
     if (!token.isEmpty()) {
@@ -100,7 +100,11 @@ void useStartupId(const QByteArray &token)
     }
     if (open.isEmpty())
         return;
-    sendStartupMessage(x11->connection(), "remove: ID=" + startupValue(open));
+    // Qt lets go of the id once it has completed it, showing a window.
+    const auto *held = static_cast<const char *>(
+        native->nativeResourceForIntegration(QByteArrayLiteral("startupid")));
+    if (held && *held)
+        sendStartupMessage(x11->connection(), "remove: ID=" + startupValue(open));
     open.clear();
     if (setStartupId)
         setStartupId("");

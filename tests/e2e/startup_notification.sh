@@ -54,6 +54,10 @@ done
 # it.
 DESKTOP_STARTUP_ID='odd"id\_TIME0' timeout 10 "$program" --show || fail "--show failed"
 completed '"odd\"id\\_TIME0"'
+# Each start is completed once: Qt's own completion is not repeated.
+repeated=$(grep -v '^ready$' "$work/told" | sort | uniq -d)
+[[ -z $repeated ]] || fail "completed more than once: $repeated"
+
 kill -TERM "$pid"
 wait_for '! kill -0 $pid 2>/dev/null' || fail "SIGTERM did not end the program"
 pid=
