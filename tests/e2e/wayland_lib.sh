@@ -88,7 +88,9 @@ session_work() {
     pid=
     # wl-copy keeps what it hands out in a folder of /tmp of its own, whatever
     # TMPDIR says: the end removes the ones this script's user left.
-    copy_buffers_before=$(find /tmp -maxdepth 1 -name 'wl-copy-buffer-*' 2>/dev/null | sort)
+    # find fails when an entry of /tmp goes while it looks (other tests make
+    # and remove theirs): what it found is all the same what was there.
+    copy_buffers_before=$(find /tmp -maxdepth 1 -name 'wl-copy-buffer-*' 2>/dev/null | sort || true)
     # The X displays taken before, by other sessions: never this one's to clear.
     x_locks_before=$(compgen -G '/tmp/.X*-lock' || true)
     trap session_end EXIT
