@@ -112,6 +112,7 @@ private slots:
     void openKeepsUnsavedTyping();
     void openFailuresAreTold_data();
     void openFailuresAreTold();
+    void conflictCopyIsToldOnce();
     void oversizedFilesAreRefused_data();
     void oversizedFilesAreRefused();
     void damagedStartKeepsSettings_data();
@@ -1205,6 +1206,37 @@ void TestMainWindow::openFailuresAreTold()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].text.contains(path), qPrintable(m_messages[0].text));
     QCOMPARE(edit(1)->text(), u"kept"_s);
+}
+
+// A sync engine's conflict copy beside the file opened is told once, named,
+// at the start and at an Open alike; the next start of the run, a trip to
+// the tray or the same file opened again say nothing more.
+void TestMainWindow::conflictCopyIsToldOnce()
+{
+    const QString team = m_dir.filePath(u"team.cpb"_s);
+    writeFile(team, "one\r\n\r\n\r\n\r\n");
+    const QString copy = m_dir.filePath(u"team.sync-conflict-20270103-073941-4TZYE2J.cpb"_s);
+    writeFile(copy, "two\r\n\r\n\r\n\r\n");
+    writeFile(m_dir.filePath(u"other.cpb"_s), "\r\n");
+    writeOptionsFor(team);
+    showWindow();
+    QTRY_COMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(QDir::toNativeSeparators(copy)),
+             qPrintable(m_messages[0].text));
+    m_window->hide();
+    m_window->LMDTrayIcon1Click();
+    Dialogs::setFileAnswerForTesting(
+        [&](const Dialogs::FileRequest &) { return std::optional<QString>(team); });
+    m_window->TOpenBtnClick();
+    QTest::qWait(0);
+    QCOMPARE(m_messages.size(), 1);
+    // A second copy, made later, is told when the file is opened again.
+    const QString later = m_dir.filePath(u"team (conflicted copy 2027-01-03 080000).cpb"_s);
+    writeFile(later, "three\r\n\r\n\r\n\r\n");
+    m_window->TOpenBtnClick();
+    QTRY_COMPARE(m_messages.size(), 2);
+    QVERIFY(m_messages[1].text.contains(QDir::toNativeSeparators(later)));
+    QVERIFY(!m_messages[1].text.contains(QDir::toNativeSeparators(copy)));
 }
 
 void TestMainWindow::oversizedFilesAreRefused_data()

@@ -2,6 +2,7 @@
 // printed, the field copied, a clipboard file shown and saved, and the
 // unsaved typing kept and brought back; the memo read from the window's
 // editor when one keeps it.
+#include "document/ConflictCopies.h"
 #include "document/PasteFields.h"
 #include "document/RecoveryFile.h"
 #include "document/StartFields.h"
@@ -59,6 +60,8 @@ class TestPasteFields : public QObject
     Q_OBJECT
 
 private slots:
+    void conflictCopies_data();
+    void conflictCopies();
     void init();
     void everyField_data();
     void everyField();
@@ -270,6 +273,32 @@ void TestPasteFields::recoveryTakesTheMemoInPieces()
     const std::optional<RecoveryContent> longerKept = ReadRecoveryFile(fields.recoveryPath());
     QVERIFY(longerKept);
     QCOMPARE(longerKept->memoText, typed);
+}
+
+// The copies sync engines leave beside a file both sides changed, told
+// from other files of the folder.
+void TestPasteFields::conflictCopies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("Syncthing") << u"team.sync-conflict-20270103-073941-4TZYE2J.cpb"_s << true;
+    QTest::newRow("Nextcloud") << u"team (conflicted copy 2027-01-03 073941).cpb"_s << true;
+    QTest::newRow("Dropbox") << u"team (Ann's conflicted copy 2027-01-03).cpb"_s << true;
+    QTest::newRow("the file itself") << u"team.cpb"_s << false;
+    QTest::newRow("another file") << u"team notes.cpb"_s << false;
+    QTest::newRow("a copy of another file")
+        << u"teams.sync-conflict-20270103-073941-4TZYE2J.cpb"_s << false;
+    QTest::newRow("another kind of file")
+        << u"team.sync-conflict-20270103-073941-4TZYE2J.txt"_s << false;
+    QTest::newRow("a copy in name only") << u"team (copy).cpb"_s << false;
+}
+
+void TestPasteFields::conflictCopies()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, copy);
+    const QStringList names{u"other.cpb"_s, name, u"team.cpb"_s};
+    QCOMPARE(ConflictCopiesOf(u"team.cpb"_s, names), copy ? QStringList{name} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPasteFields)

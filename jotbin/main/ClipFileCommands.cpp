@@ -1,5 +1,7 @@
 #include "jotbin/main/ClipFileCommands.h"
 
+#include "document/ConflictCopies.h"
+
 #include "document/InterruptedSaves.h"
 #include "document/PasteFields.h"
 #include "document/StartFields.h"
@@ -56,6 +58,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
         m_fields.takeStart(start, stamp);
         // Also when the fields already belonged to that file.
         m_settings.change([&](TGlobals &g) { g.ClipFileName = m_fields.clipFileName(); });
+        tellConflictCopies();
     } else if (reopen) {
         tellRefused(opened, start.error, false);
     }
@@ -164,6 +167,30 @@ void ClipFileCommands::openFile(const QString &fileName)
         return;
     m_fields.takeFile(fileName, *content, stamp);
     m_fields.rememberRecentFile(fileName);
+    tellConflictCopies();
+}
+
+void ClipFileCommands::tellConflictCopies()
+{
+    const QString fileName = m_fields.clipFileName();
+    if (fileName.isEmpty())
+        return;
+    QStringList copies;
+    for (const QString &copy : ConflictCopiesBeside(fileName)) {
+        if (!m_toldConflicts.contains(copy)) {
+            m_toldConflicts.insert(copy);
+            copies << QDir::toNativeSeparators(copy);
+        }
+    }
+    if (copies.isEmpty())
+        return;
+    const QString text =
+        tr("Beside \"%1\" lies a copy that a program keeping it in step with another computer "
+           "made when both sides changed it at once:\n%2\nJotbin leaves it as it is. Open it to "
+           "see what it holds.")
+            .arg(QDir::toNativeSeparators(fileName), copies.join(u'\n'));
+    Dialogs::showMessageLater(m_window, QMessageBox::Information, QApplication::applicationName(),
+                              text);
 }
 
 std::optional<ClipFileContent> ClipFileCommands::readContent(const QString &fileName,

@@ -3,6 +3,7 @@
 #include "document/ClipFile.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -56,10 +57,14 @@ private:
     void keepDamagedRecovery();
     bool keepUnsavedTyping();
     void tellUser(const QString &text);
+    // Told once a run for each: a copy a sync engine left beside the file
+    // the fields now come from.
+    void tellConflictCopies();
 
     QWidget *m_window;
     PasteFields &m_fields;
     Settings &m_settings;
     QString m_refusedFile;
     bool m_recoveryChecked = false;
+    QSet<QString> m_toldConflicts;
 };
