@@ -2,7 +2,10 @@
 
 #include "wlr-data-control-unstable-v1-client.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QRandomGenerator>
+#include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -24,23 +27,25 @@
 
 namespace Platform {
 
+namespace {
+
 // The types X programs and Wayland programs ask text in, as the common
 // clipboard tools offer them; all but STRING (ISO 8859-1) get UTF-8.
-const char *const DataControl::TextTypes[] = {
+const char *const TextTypes[] = {
     "text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING", nullptr};
 
-QByteArray DataControl::markType(quint64 mark)
+// The type that marks one copy as this program's, and whether an offer with
+// these types is the copy marked so.
+QByteArray markType(quint64 mark)
 {
     return QByteArrayLiteral("application/x-jotbin-copy-") +
            QByteArray::number(mark, 16).rightJustified(16, '0');
 }
 
-bool DataControl::isMarked(const QList<QByteArray> &offered, const QByteArray &mark)
+bool isMarked(const QList<QByteArray> &offered, const QByteArray &mark)
 {
     return !mark.isEmpty() && offered.contains(mark);
 }
-
-namespace {
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <memory>
@@ -21,13 +19,6 @@ namespace Platform {
 class DataControl
 {
 public:
-    // The MIME types of the text, in the order they are offered; and the
-    // type that marks one copy as this program's.
-    static const char *const TextTypes[];
-    static QByteArray markType(quint64 mark);
-    // Whether an offer with these types is the copy marked so.
-    static bool isMarked(const QList<QByteArray> &offered, const QByteArray &mark);
-
     // The session's data-control, connected on first use; null where the
     // session is not Wayland, the compositor offers no data-control or the
     // connection failed. A connection that broke is made anew.

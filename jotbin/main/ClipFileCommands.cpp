@@ -1,7 +1,6 @@
 #include "jotbin/main/ClipFileCommands.h"
 
 #include "document/ConflictCopies.h"
-
 #include "document/InterruptedSaves.h"
 #include "document/PasteFields.h"
 #include "document/StartFields.h"
