@@ -35,6 +35,7 @@ hidden() { kwin_hidden "$pid"; }
 minimised() { kwin_minimised "$pid"; }
 # A dialog of the program's: a message that says why.
 message_box() { kwin_windows "$pid" | grep -q '^dialog '; }
+close_messages() { kwin_close_dialogs "$pid"; }
 
 # Jotbin on the platform given (xwayland: none asked for; wayland), its
 # window shown with the focus: given by KWin to a new window, or asked of
@@ -144,37 +145,6 @@ case_copy_native_behind() { copy_behind wayland; }
 case_copy_native_hidden() { copy_hidden wayland; }
 case_copy_native_minimised() { copy_minimised wayland; }
 case_copy_native_cold() { copy_cold wayland; }
-
-# Field N chosen from the tray menu: either the clipboard holds it (for X
-# programs too) and no message shows, or a message says why and the
-# clipboard is as it was. `copied` says which. Usage: check_tray_copy N [must]
-check_tray_copy() {
-    local n=$1 must=${2:-}
-    set_clipboard before
-    if [[ -n $must ]]; then press_keys End; fi
-    click_tray_field "$n"
-    wait_for "clipboard_is \"$work/expect/$n\" || message_box" 50 ||
-        fail "field $n from the tray menu neither reached the clipboard nor said why: the clipboard holds '$(clipboard)' (X programs read '$(xclip_text)')"
-    if message_box; then
-        screenshot "$shots/$name-tray-refused.png" || true
-        [[ -z $must ]] || fail "field $n from the tray menu was refused with a message, the clipboard holding '$(clipboard)'"
-        [[ $(clipboard) == before ]] ||
-            fail "field $n from the tray menu was refused, yet the clipboard changed to '$(clipboard)'"
-        if x_reads_clipboard; then
-            x_clipboard >"$work/clipboard" || true
-            ! cmp -s "$work/clipboard" "$work/expect/$n" ||
-                fail "field $n from the tray menu was refused, yet X programs read it from the clipboard"
-        fi
-        kwin_close_dialogs "$pid"
-        wait_for '! message_box' || fail "the message does not close"
-        copied=no
-    else
-        ! x_reads_clipboard || x_clipboard_is "$work/expect/$n" ||
-            fail "field $n from the tray menu reached Wayland programs, yet X programs read '$(x_clipboard)'"
-        ! message_box || fail "field $n from the tray menu reached the clipboard, yet a message shows"
-        copied=yes
-    fi
-}
 
 # The tray menu's item for a field: hidden in the tray; shown and focused,
 # with a key pressed, when it must work.

@@ -902,6 +902,39 @@ check_forward() {
 # The program's own lines (not Qt's) that speak of a tray.
 tray_lines() { grep -ci '^jotbin:.*tray' "$work/jotbin.log" || true; }
 
+# Field N chosen from the tray menu (click_tray_field): either the clipboard
+# holds it (for X programs too, where they read it) and no message shows, or
+# a message says why and the clipboard is as it was. `copied` says which.
+# The script defines message_box (a message of the program's shows) and
+# close_messages. Usage: check_tray_copy N [must]
+check_tray_copy() {
+    local n=$1 must=${2:-}
+    set_clipboard before
+    if [[ -n $must ]]; then press_keys End; fi
+    click_tray_field "$n"
+    wait_for "clipboard_is \"$work/expect/$n\" || message_box" 50 ||
+        fail "field $n from the tray menu neither reached the clipboard nor said why: the clipboard holds '$(clipboard)' (X programs read '$(xclip_text)')"
+    if message_box; then
+        screenshot "$shots/$name-tray-refused.png" || true
+        [[ -z $must ]] || fail "field $n from the tray menu was refused with a message, the clipboard holding '$(clipboard)'"
+        [[ $(clipboard) == before ]] ||
+            fail "field $n from the tray menu was refused, yet the clipboard changed to '$(clipboard)'"
+        if x_reads_clipboard; then
+            x_clipboard >"$work/clipboard" || true
+            ! cmp -s "$work/clipboard" "$work/expect/$n" ||
+                fail "field $n from the tray menu was refused, yet X programs read it from the clipboard"
+        fi
+        close_messages
+        wait_for '! message_box' || fail "the message does not close"
+        copied=no
+    else
+        ! x_reads_clipboard || x_clipboard_is "$work/expect/$n" ||
+            fail "field $n from the tray menu reached Wayland programs, yet X programs read '$(x_clipboard)'"
+        ! message_box || fail "field $n from the tray menu reached the clipboard, yet a message shows"
+        copied=yes
+    fi
+}
+
 # Jotbin's item in the tray, found as a tray host finds it: the items the
 # watcher holds, the one of Jotbin's process. Its bus name and path in
 # item_service and item_path; false while there is none.

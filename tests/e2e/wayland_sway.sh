@@ -42,6 +42,7 @@ urgent() {
 }
 # A dialog of the program's: sway floats it.
 message_box() { sway_windows "$pid" | grep -q '^floating_con '; }
+close_messages() { as_user swaymsg -q "[pid=$pid floating] kill"; }
 # Starts Jotbin as a Wayland client of its own, its window shown with the
 # focus, as sway gives a new window.
 open_native() {
@@ -64,31 +65,6 @@ menu_windows() {
     done
     echo "$count"
 }
-# Field N chosen from the tray menu: either the clipboard holds it and no
-# message shows, or a message says why and the clipboard is as it was.
-# `copied` says which. Usage: check_tray_copy N [must]
-check_tray_copy() {
-    local n=$1 must=${2:-}
-    set_clipboard before
-    if [[ -n $must ]]; then press_keys End; fi
-    click_tray_field "$n"
-    wait_for "clipboard_is \"$work/expect/$n\" || message_box" 50 ||
-        fail "field $n from the tray menu neither reached the clipboard nor said why: the clipboard holds '$(clipboard)'"
-    if message_box; then
-        screenshot "$shots/$name-tray-refused.png" || true
-        [[ -z $must ]] || fail "field $n from the tray menu was refused with a message, the clipboard holding '$(clipboard)'"
-        [[ $(clipboard) == before ]] ||
-            fail "field $n from the tray menu was refused, yet the clipboard changed to '$(clipboard)'"
-        as_user swaymsg -q "[pid=$pid floating] kill"
-        wait_for '! message_box' || fail "the message does not close"
-        copied=no
-    else
-        sleep 0.3
-        ! message_box || fail "field $n from the tray menu reached the clipboard, yet a message shows"
-        copied=yes
-    fi
-}
-
 # No platform asked for, XWayland there: through XWayland; asked for
 # Wayland: a Wayland client of its own.
 case_platforms() {
