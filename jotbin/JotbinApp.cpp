@@ -17,7 +17,9 @@
 #include <QFont>
 #include <QPointer>
 
-JotbinApp::JotbinApp() : m_settings(*AppGlobals) {}
+JotbinApp::JotbinApp()
+    : m_settings(*AppGlobals), m_instance(SingleInstance::programDataFolder())
+{}
 
 JotbinApp::~JotbinApp() = default;
 

@@ -39,6 +39,9 @@ QString favoritesDir();
 QString desktopDir();
 // File names of the two programs as they lie in a folder.
 QString executableFileName();
+// Where the running program's file is, links resolved; also before the
+// application object is made.
+QString programPath();
 QString removerFileName();
 
 // The path to start this program by: the command it was started as when

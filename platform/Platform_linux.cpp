@@ -100,6 +100,11 @@ QString removerFileName()
     return QStringLiteral("unjot");
 }
 
+QString programPath()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 // One argument of an Exec line, quoted as the desktop entry rules ask: in
 // double quotes, with the four characters that stay special there escaped.
 // GLib's launcher and desktop-file-validate read it the same way.

@@ -23,6 +23,8 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <string>
+
 namespace Platform {
 
 using namespace Win32;
@@ -95,6 +97,22 @@ QString executableFileName()
 QString removerFileName()
 {
     return QStringLiteral("Unjot.exe");
+}
+
+QString programPath()
+{
+    // Long paths too: the buffer grows until the name fits.
+    for (DWORD size = MAX_PATH;; size *= 2) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (length == 0)
+            return {};
+        if (length < size)
+            return QDir::fromNativeSeparators(
+                QString::fromWCharArray(buffer.data(), int(length)));
+        if (size >= 32768)
+            return {};
+    }
 }
 
 QString launchPath(const QString &program, const QString &)

@@ -97,6 +97,13 @@ ProcessLock::Result ProcessLock::tryLock(int patience)
                        ? Result::FolderNotWritable
                        : Result::Unusable;
         }
+        // A lock file someone else made, or one that is not a plain file,
+        // is not ours to trust: another account could hold it for ever.
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            ::close(fd);
+            return Result::Unusable;
+        }
         m_handle = fd;
     }
     // The lock is the kernel's, not the file's content: nothing is written,

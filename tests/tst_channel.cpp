@@ -38,6 +38,19 @@ Q_DECLARE_METATYPE(Channel::Command)
 
 namespace {
 
+// The tests' Jotbins keep their data in the runtime folder they are given:
+// each folder its own lock, as each data folder has.
+QString runtimeData()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR");
+}
+
+// Where the Jotbin of that data folder listens when its runtime folder is it.
+QString socketIn(const QString &folder)
+{
+    return folder + u'/' + SingleInstance::channelName(folder) + u".socket"_s;
+}
+
 // Field 4 is more than a socket holds at once: its reply goes out as the
 // peer takes it.
 QString bigText()
@@ -134,7 +147,7 @@ void TestChannel::initTestCase()
     QVERIFY(QFile::setPermissions(m_runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    m_instance = std::make_unique<SingleInstance>();
+    m_instance = std::make_unique<SingleInstance>(m_runtime.path());
     QCOMPARE(m_instance->claim(), SingleInstance::Claim::First);
     m_instance->presentWindow([this](const Channel::Request &request,
                                      std::function<void(bool)> done) {
@@ -270,7 +283,7 @@ void TestChannel::replyHead()
 QLocalSocket *TestChannel::connectClient()
 {
     auto *client = new QLocalSocket(this);
-    client->connectToServer(m_runtime.filePath(u"jotbin.socket"_s));
+    client->connectToServer(socketIn(m_runtime.path()));
     if (!client->waitForConnected(5000))
         qWarning("not connected: %s", qPrintable(client->errorString()));
     return client;
@@ -459,7 +472,7 @@ void TestChannel::laterStart()
     QByteArray printed;
     QString error;
     std::unique_ptr<QThread> later(QThread::create([&] {
-        SingleInstance instance;
+        SingleInstance instance(runtimeData());
         result = instance.send({Channel::Command(command), field}, &printed);
         error = instance.errorString();
     }));
@@ -505,7 +518,7 @@ void TestChannel::laterStartEveryField()
         SingleInstance::Sent result = SingleInstance::Sent::Failed;
         QString error;
         std::unique_ptr<QThread> later(QThread::create([&] {
-            SingleInstance instance;
+            SingleInstance instance(runtimeData());
             result = instance.send({command, field}, printed);
             error = instance.errorString();
         }));
@@ -540,7 +553,7 @@ void TestChannel::everyAnswerIsTaken()
     QString failure;
     std::unique_ptr<QThread> later(QThread::create([&] {
         for (int ask = 0; ask < Asks; ++ask) {
-            SingleInstance instance;
+            SingleInstance instance(runtimeData());
             QByteArray printed;
             const SingleInstance::Sent result =
                 instance.send({Channel::Command::Print, 1}, &printed);
@@ -570,7 +583,7 @@ void TestChannel::busyBeforeTheRequest()
     QVERIFY(runtime.isValid());
     QVERIFY(QFile::setPermissions(runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray socketPath = QFile::encodeName(runtime.filePath(u"jotbin.socket"_s));
+    const QByteArray socketPath = QFile::encodeName(socketIn(runtime.path()));
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QVERIFY(listener >= 0);
     sockaddr_un address{};
@@ -613,7 +626,7 @@ void TestChannel::busyBeforeTheRequest()
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const auto restored = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
-    SingleInstance later;
+    SingleInstance later(runtimeData());
     heldSends = BusyAnswers;
     QCOMPARE(later.send({Channel::Command::Copy, 2}), SingleInstance::Sent::Done);
     QCOMPARE(lastRequest, QByteArray("jotbin/1 copy 2"));
@@ -631,7 +644,7 @@ public:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
     }
     ~OwnRuntime() { qputenv("XDG_RUNTIME_DIR", m_before); }
-    QString socketPath() const { return m_folder.filePath(u"jotbin.socket"_s); }
+    QString socketPath() const { return socketIn(m_folder.path()); }
 
 private:
     QTemporaryDir m_folder;
@@ -659,17 +672,17 @@ void TestChannel::runtimeFolderTooLongForASocket()
         qputenv("XDG_RUNTIME_DIR", before);
         qputenv("XDG_CACHE_HOME", cacheBefore);
     });
-    SingleInstance first;
+    SingleInstance first(runtimeData());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QCOMPARE(first.folder(), base.filePath(u"cache/jotbin"_s));
     first.presentWindow(
         [](const Channel::Request &, std::function<void(bool)> done) { done(true); });
     QLocalSocket later;
-    later.connectToServer(first.folder() + u"/jotbin.socket"_s);
+    later.connectToServer(first.socketPath());
     QVERIFY(later.waitForConnected(5000));
     later.write("jotbin/1 show\n");
     QCOMPARE(replyTo(&later), QByteArray("OK\n"));
-    QVERIFY(SingleInstance().lockHeld());
+    QVERIFY(SingleInstance(runtimeData()).lockHeld());
 #endif
 }
 
@@ -683,7 +696,7 @@ void TestChannel::socketThatCannotBeMadeIsAnError()
     const OwnRuntime runtime;
     // A folder with something in it stands where the socket goes.
     QVERIFY(QDir().mkpath(runtime.socketPath() + u"/kept"_s));
-    SingleInstance first;
+    SingleInstance first(runtimeData());
     QCOMPARE(first.claim(), SingleInstance::Claim::Failed);
     QVERIFY2(first.errorString().contains(u"cannot listen"_s), qPrintable(first.errorString()));
     QVERIFY2(first.errorString().contains(runtime.socketPath()), qPrintable(first.errorString()));
@@ -695,7 +708,7 @@ void TestChannel::socketThatCannotBeMadeIsAnError()
 void TestChannel::endingAnswersNoMore()
 {
     const OwnRuntime runtime;
-    SingleInstance ending;
+    SingleInstance ending(runtimeData());
     QCOMPARE(ending.claim(), SingleInstance::Claim::First);
     int shown = 0;
     ending.presentWindow([&shown](const Channel::Request &, std::function<void(bool)> done) {
@@ -737,7 +750,7 @@ void TestChannel::laterStartWhileEnding()
     QFETCH(bool, goes);
 
     const OwnRuntime runtime;
-    auto ending = std::make_unique<SingleInstance>();
+    auto ending = std::make_unique<SingleInstance>(runtimeData());
     QCOMPARE(ending->claim(), SingleInstance::Claim::First);
     ending->presentWindow(
         [](const Channel::Request &, std::function<void(bool)> done) { done(true); });
@@ -749,7 +762,7 @@ void TestChannel::laterStartWhileEnding()
     SingleInstance::Claim claimed = SingleInstance::Claim::Failed;
     QString error;
     std::unique_ptr<QThread> later(QThread::create([&] {
-        SingleInstance instance;
+        SingleInstance instance(runtimeData());
         result = goes ? instance.send({Channel::Command::Show})
                       : instance.send({Channel::Command::Show}, nullptr, 300);
         error = instance.errorString();
@@ -789,7 +802,7 @@ void TestChannel::connectionNotLetInIsAskedAgain()
     QSKIP("a queue of connections that stays full is made with the system's own sockets");
 #else
     const OwnRuntime runtime;
-    SingleInstance holder;
+    SingleInstance holder(runtimeData());
     QCOMPARE(holder.claim(), SingleInstance::Claim::First);
     holder.stopListening();
     // A listener that lets none in for the moment: its queue of one is full.
@@ -815,7 +828,7 @@ void TestChannel::connectionNotLetInIsAskedAgain()
     SingleInstance::Sent result = SingleInstance::Sent::Failed;
     QString error;
     std::unique_ptr<QThread> later(QThread::create([&] {
-        SingleInstance instance;
+        SingleInstance instance(runtimeData());
         result = instance.send({Channel::Command::Show});
         error = instance.errorString();
     }));
@@ -853,6 +866,9 @@ void TestChannel::earlierVersionAskedWithoutToken()
     QTemporaryDir runtime;
     QVERIFY(QFile::setPermissions(runtime.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // Its one lock and socket per user, in the runtime folder.
+    Platform::ProcessLock earlierLock(runtime.filePath(u"jotbin.lock"_s));
+    QCOMPARE(earlierLock.tryLock(0), Platform::ProcessLock::Result::Taken);
     QLocalServer earlier;
     QVERIFY(earlier.listen(runtime.filePath(u"jotbin.socket"_s)));
     QList<QByteArray> asked;
@@ -874,7 +890,7 @@ void TestChannel::earlierVersionAskedWithoutToken()
     const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", ours); });
     SingleInstance::Sent result = SingleInstance::Sent::Failed;
     std::unique_ptr<QThread> later(QThread::create([&] {
-        SingleInstance instance;
+        SingleInstance instance(runtimeData());
         result = instance.send({Channel::Command::Show, 0, "kwin-3"});
     }));
     later->start();
@@ -916,7 +932,7 @@ void TestChannel::showAnsweredOnceForward()
     SingleInstance::Sent result = SingleInstance::Sent::Failed;
     QString said;
     std::unique_ptr<QThread> later(QThread::create([&] {
-        SingleInstance instance;
+        SingleInstance instance(runtimeData());
         result = instance.send({Channel::Command::Toggle, 0, "sway-token-1"});
         said = instance.errorString();
     }));

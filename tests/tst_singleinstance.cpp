@@ -33,7 +33,7 @@ int probe(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    SingleInstance instance;
+    SingleInstance instance(SingleInstance::programDataFolder());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
         out << "first " << instance.folder() << Qt::endl;
@@ -101,6 +101,7 @@ private slots:
     void fallback_data();
     void fallback();
     void secondStartFindsFirst();
+    void laterStartOfAnotherEnvironmentFindsFirst();
     void otherUserIsRefused();
     void lockGoesWithTheProgram();
 
@@ -109,7 +110,14 @@ private:
     QString runProbe(const QString &runtime = QString());
     QString home() const { return m_base->filePath(u"home"_s); }
     QString temp() const { return m_base->filePath(u"tmp"_s); }
+    // Where the socket goes, and the data folder of a program the user
+    // cannot write beside, which holds the lock.
     QString lockFolder() const { return home() + u"/.cache/jotbin"_s; }
+    QString dataFolder() const { return home() + u"/.local/share/Jotbin2"_s; }
+    QString socketPath() const
+    {
+        return lockFolder() + u'/' + SingleInstance::channelName(dataFolder()) + u".socket"_s;
+    }
 
     QString m_setpriv;
     QTemporaryDir m_programDir;
@@ -186,6 +194,8 @@ void TestSingleInstance::fallback_data()
         << u"temp lock"_s << false << QString();
     QTest::newRow("runtime folder of another account") << u"temp lock"_s << true << QString();
     QTest::newRow("own lock folder open to others") << u"open folder"_s << false << QString();
+    QTest::newRow("lock in the data folder of another account")
+        << u"data lock"_s << false << QString();
     QTest::newRow("lock folder of another account")
         << u"foreign folder"_s << false << u"belongs to another account"_s;
     QTest::newRow("lock folder is a link") << u"link"_s << false << u"is a symbolic link"_s;
@@ -207,6 +217,13 @@ void TestSingleInstance::fallback()
     if (planted == u"temp lock"_s) {
         writeFile(temp() + u"/jotbin.lock"_s, "1\njotbin\nelsewhere\n");
         own(temp() + u"/jotbin.lock"_s, m_other, 0644);
+    } else if (planted == u"data lock"_s) {
+        // One the other account could hold for ever: not taken as ours.
+        QVERIFY(QDir().mkpath(dataFolder()));
+        for (const QString &folder : {home() + u"/.local"_s, home() + u"/.local/share"_s, dataFolder()})
+            own(folder, m_user, 0755);
+        writeFile(dataFolder() + u"/jotbin.lock"_s, "");
+        own(dataFolder() + u"/jotbin.lock"_s, m_other, 0644);
     } else {
         QVERIFY(QDir().mkpath(home() + u"/.cache"_s));
         own(home() + u"/.cache"_s, m_user, 0700);
@@ -258,6 +275,24 @@ void TestSingleInstance::secondStartFindsFirst()
     delete first;
 }
 
+// A terminal, a cron job or a remote shell of the same user has no runtime
+// folder of the session, or another: it reaches the Jotbin that runs for the
+// same data all the same, through the data folder.
+void TestSingleInstance::laterStartOfAnotherEnvironmentFindsFirst()
+{
+    const QString runtime = m_base->filePath(u"run"_s);
+    QVERIFY(QDir().mkdir(runtime));
+    own(runtime, m_user, 0700);
+    QProcess *first = startProbe({u"--hold"_s}, runtime);
+    QVERIFY(first->waitForReadyRead(20000));
+    QCOMPARE(QString::fromLocal8Bit(first->readLine()).trimmed(), u"first "_s + runtime);
+
+    QCOMPARE(runProbe(), u"running notified"_s);
+    QVERIFY(first->waitForFinished(20000));
+    QCOMPARE(QString::fromLocal8Bit(first->readAll()).trimmed(), u"shown"_s);
+    delete first;
+}
+
 void TestSingleInstance::otherUserIsRefused()
 {
     QProcess *first = startProbe({u"--hold"_s});
@@ -268,7 +303,7 @@ void TestSingleInstance::otherUserIsRefused()
     // answers no one but its own user.
     // The refusal comes as the connection does, before any request is read.
     QLocalSocket socket;
-    socket.connectToServer(lockFolder() + u"/jotbin.socket"_s);
+    socket.connectToServer(socketPath());
     QVERIFY(socket.waitForConnected(5000));
     QByteArray reply;
     while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
@@ -277,7 +312,7 @@ void TestSingleInstance::otherUserIsRefused()
     QCOMPARE(reply, QByteArray("ERR user\n"));
     // A request sent at once is not acted on either.
     QLocalSocket asking;
-    asking.connectToServer(lockFolder() + u"/jotbin.socket"_s);
+    asking.connectToServer(socketPath());
     QVERIFY(asking.waitForConnected(5000));
     asking.write(Channel::requestBytes({Channel::Command::Show}));
     asking.waitForBytesWritten(1000);
@@ -302,7 +337,7 @@ void TestSingleInstance::lockGoesWithTheProgram()
         delete first;
         // ...it holds nothing: the next start is the first, with the lock
         // file and a dead socket left in the folder.
-        QVERIFY(QFile::exists(lockFolder() + u"/jotbin.lock"_s));
+        QVERIFY(QFile::exists(dataFolder() + u"/jotbin.lock"_s));
     }
     QCOMPARE(runProbe(), u"first "_s + lockFolder());
 }

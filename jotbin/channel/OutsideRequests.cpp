@@ -26,7 +26,7 @@ void writeText(FILE *stream, const QString &text)
 int printField(int argc, char *argv[], int field)
 {
     QByteArray text;
-    SingleInstance running;
+    SingleInstance running(SingleInstance::programDataFolder());
     switch (running.send({Channel::Command::Print, field, {}}, &text)) {
     case SingleInstance::Sent::Done:
         break;
@@ -59,7 +59,7 @@ constexpr char KeeperVariable[] = "JOTBIN_CLIPBOARD_KEEPER";
 int askKeeper(int field, QString error)
 {
     for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
-        SingleInstance running;
+        SingleInstance running(SingleInstance::programDataFolder());
         const SingleInstance::Sent sent = running.send({Channel::Command::Copy, field, {}});
         if (sent == SingleInstance::Sent::Done)
             return 0;
@@ -83,7 +83,7 @@ int startKeeper(int argc, char *argv[], int field)
     const QCoreApplication app(argc, argv);
     // Another start got there first and is starting its Jotbin: that one
     // keeps the clipboard, asked once it listens.
-    if (SingleInstance().lockHeld())
+    if (SingleInstance(SingleInstance::programDataFolder()).lockHeld())
         return askKeeper(field, QStringLiteral("the starting Jotbin did not answer"));
     QProcess keeper;
     keeper.setProgram(QCoreApplication::applicationFilePath());
@@ -163,7 +163,7 @@ std::optional<int> AnswerWithoutWindows(int argc, char *argv[], const CommandLin
 
     // A running Jotbin does what is asked; it is asked before the windowing
     // system is, which would cost more than the whole request.
-    SingleInstance running;
+    SingleInstance running(SingleInstance::programDataFolder());
     switch (running.send(RequestFor(line))) {
     case SingleInstance::Sent::Done:
         return 0;

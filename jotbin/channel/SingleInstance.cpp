@@ -1,10 +1,13 @@
 #include "jotbin/channel/SingleInstance.h"
 
 #include "document/PasteFields.h"
+#include "globals/FolderRules.h"
+#include "platform/Files.h"
 #include "platform/LocalSocket.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLock.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -17,18 +20,18 @@
 
 namespace {
 
-const QString SocketName = QStringLiteral("/jotbin.socket");
-
 // The session's runtime folder when it is there and the user's alone;
 // otherwise one fixed folder in the user's cache. Never a random name, which
 // a later start could not find. Only where both paths are too long for a
 // socket, a folder of the user's in the shared temporary folder, which is
 // used only when it is the user's alone (claimPrivateFolder): another
 // account that made it first keeps Jotbin from starting, never reaches it.
-QString lockFolder()
+// A later start in another environment finds the socket through the data
+// folder's note instead.
+QString socketFolder(const QString &socketName)
 {
-    const auto fits = [](const QString &folder) {
-        return Platform::LocalServer::pathFits(folder + SocketName);
+    const auto fits = [&socketName](const QString &folder) {
+        return Platform::LocalServer::pathFits(folder + u'/' + socketName);
     };
     const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (QDir::isAbsolutePath(runtime) && Platform::isPrivateFolder(runtime) && fits(runtime))
@@ -39,6 +42,23 @@ QString lockFolder()
     return Platform::shortSocketFolder();
 }
 
+} // namespace
+
+// Named for the data folder: the Jotbins of two data folders listen side by
+// side.
+QString SingleInstance::channelName(const QString &dataDir)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        QDir::cleanPath(QDir::fromNativeSeparators(dataDir)).toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("jotbin-") + QString::fromLatin1(hash.first(8).toHex());
+}
+
+namespace {
+
+const QString LockName = QStringLiteral("jotbin.lock");
+// No more than a path.
+constexpr qint64 MaxNoteSize = 4096;
+
 // How long a later start waits to be let in, and between two parts of a
 // reply: the first program answers from its event loop, which nothing of
 // ours holds up for long.
@@ -47,36 +67,74 @@ constexpr int AnswerTimeout = 10000;
 
 } // namespace
 
-SingleInstance::SingleInstance(QObject *parent)
-    : QObject(parent), m_folder(lockFolder()), m_socketPath(m_folder + SocketName),
-      m_lockPath(m_folder + QStringLiteral("/jotbin.lock")), m_lock(m_lockPath)
-{}
+SingleInstance::SingleInstance(const QString &dataDir, QObject *parent)
+    : QObject(parent), m_dataDir(dataDir)
+{
+    const QString name = channelName(dataDir);
+    m_folder = socketFolder(name + QStringLiteral(".socket"));
+    m_socketPath = m_folder + u'/' + name + QStringLiteral(".socket");
+    if (!dataDir.isEmpty())
+        m_dataLockPath = dataDir + u'/' + LockName;
+    m_folderLockPath = m_folder + u'/' + name + QStringLiteral(".lock");
+    m_earlierLockPath = m_folder + u'/' + LockName;
+    m_earlierSocketPath = m_folder + QStringLiteral("/jotbin.socket");
+}
+
+QString SingleInstance::programDataFolder()
+{
+    return DataFolderOf(QDir::toNativeSeparators(Platform::programPath()), SystemFolderRules());
+}
+
+QString SingleInstance::notePath(const QString &dataDir)
+{
+    return dataDir + QStringLiteral("/Channel.jotbin");
+}
 
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    const auto fail = [this](const QString &reason) {
+    const auto fail = [this](const QString &folder, const QString &reason) {
         m_error = tr("Jotbin cannot start: the lock that keeps it to one running copy cannot be "
                      "taken in \"%1\". %2")
-                      .arg(m_folder, reason);
+                      .arg(QDir::toNativeSeparators(folder), reason);
         return Claim::Failed;
     };
-    // Only this user may put anything where the lock lies.
+    // Only this user may put anything where the socket lies.
     QString reason;
     if (!Platform::claimPrivateFolder(m_folder, &reason))
-        return fail(reason);
+        return fail(m_folder, reason);
+    // The lock lies with the data, so that every start for the same data
+    // finds it, whatever its environment; the data folder is made here if
+    // this is the first start ever. One that cannot hold a lock (read only,
+    // or a file system without locks) leaves it to the socket's folder.
     // The system lets go of the lock of a program that died, so a crash
     // never keeps Jotbin from starting.
-    switch (m_lock.tryLock(200)) {
-    case Platform::ProcessLock::Result::Taken:
-        break;
-    case Platform::ProcessLock::Result::Held:
+    using Result = Platform::ProcessLock::Result;
+    if (held(m_earlierLockPath))
         return Claim::Running;
-    case Platform::ProcessLock::Result::FolderNotWritable:
-        return fail(tr("The folder cannot be written to."));
-    case Platform::ProcessLock::Result::Unusable:
-        return fail(tr("The lock file cannot be used."));
+    Result result = Result::Unusable;
+    if (!m_dataLockPath.isEmpty() &&
+        (Platform::folderExists(m_dataDir) || Platform::createFolder(m_dataDir))) {
+        m_lock = std::make_unique<Platform::ProcessLock>(m_dataLockPath);
+        result = m_lock->tryLock(200);
+    }
+    if (result == Result::FolderNotWritable || result == Result::Unusable) {
+        m_lock = std::make_unique<Platform::ProcessLock>(m_folderLockPath);
+        result = m_lock->tryLock(200);
+    }
+    switch (result) {
+    case Result::Taken:
+        break;
+    case Result::Held:
+        m_lock.reset();
+        return Claim::Running;
+    case Result::FolderNotWritable:
+        m_lock.reset();
+        return fail(m_folder, tr("The folder cannot be written to."));
+    case Result::Unusable:
+        m_lock.reset();
+        return fail(m_folder, tr("The lock file cannot be used."));
     }
     // We hold the lock: a socket still there is a dead program's.
     m_server = new Platform::LocalServer(this);
@@ -84,11 +142,48 @@ SingleInstance::Claim SingleInstance::claim()
     if (!m_server->listen(m_socketPath, &listenError)) {
         delete m_server;
         m_server = nullptr;
+        m_lock.reset();
         m_error = tr("Jotbin cannot start: it cannot listen for later starts: %1").arg(listenError);
         return Claim::Failed;
     }
     connect(m_server, &Platform::LocalServer::newConnection, this, &SingleInstance::serve);
+    writeNote();
     return Claim::First;
+}
+
+void SingleInstance::writeNote()
+{
+    // Without it, later starts look where their own environment says, as
+    // before: nothing to tell anyone.
+    if (m_dataDir.isEmpty() || !Platform::folderExists(m_dataDir))
+        return;
+    const QString path = notePath(m_dataDir);
+    QByteArray note;
+    if (Platform::readRegularFile(path, MaxNoteSize, &note) == Platform::FileRead::Done &&
+        note == m_socketPath.toUtf8() + '\n')
+        return;
+    Platform::writeFileAtomically(path, m_socketPath.toUtf8() + '\n',
+                                  Platform::FileAccess::Private, Platform::LinkRule::Refuse);
+}
+
+QString SingleInstance::runningSocket() const
+{
+    const QString own = held(m_earlierLockPath) ? m_earlierSocketPath : m_socketPath;
+    if (m_dataDir.isEmpty())
+        return own;
+    QByteArray note;
+    if (Platform::readRegularFile(notePath(m_dataDir), MaxNoteSize, &note) !=
+            Platform::FileRead::Done ||
+        !note.endsWith('\n'))
+        return own;
+    note.chop(1);
+    const QString path = QString::fromUtf8(note);
+    // A path of ours alone: a note that names anything else is not followed.
+    if (path.contains(u'\n') || !QDir::isAbsolutePath(path) || QDir::cleanPath(QDir::fromNativeSeparators(path)) != QDir::fromNativeSeparators(path) ||
+        !path.endsWith(QStringLiteral(".socket")) || !Platform::LocalServer::pathFits(path) ||
+        !Platform::isPrivateFolder(QFileInfo(path).path()))
+        return own;
+    return path;
 }
 
 void SingleInstance::serve(Platform::LocalConnection *socket)
@@ -336,15 +431,22 @@ void SingleInstance::stopListening()
         m_server->close();
 }
 
-bool SingleInstance::lockHeld()
+bool SingleInstance::held(const QString &lock) const
 {
     // No lock file, no lock: none is made for asking, since a --print with
-    // none running leaves nothing behind.
-    if (!Platform::isPrivateFolder(m_folder) || !QFileInfo::exists(m_lockPath))
+    // none running leaves nothing behind. Taken for a moment when free, and
+    // let go at once.
+    if (lock.isEmpty() || !QFileInfo::exists(lock))
         return false;
-    // Taken for a moment when free, and let go at once.
-    Platform::ProcessLock probe(m_lockPath);
+    if (lock != m_dataLockPath && !Platform::isPrivateFolder(QFileInfo(lock).path()))
+        return false;
+    Platform::ProcessLock probe(lock);
     return probe.tryLock(0) == Platform::ProcessLock::Result::Held;
+}
+
+bool SingleInstance::lockHeld()
+{
+    return held(m_dataLockPath) || held(m_folderLockPath) || held(m_earlierLockPath);
 }
 
 SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByteArray *text,
@@ -354,9 +456,6 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         m_error = tr("The running Jotbin did not answer: %1").arg(reason);
         return Sent::Failed;
     };
-    // A socket in a folder that is not the user's alone could be anyone's.
-    if (!Platform::isPrivateFolder(m_folder))
-        return Sent::NotRunning;
     const QDeadlineTimer waited(patience);
     // Why the last try was not answered.
     QString unanswered = tr("it does not listen.");
@@ -373,9 +472,21 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
     };
     Channel::Request sent = request;
     for (;;) {
+        // Read again at every try: a Jotbin still starting notes its socket
+        // once it listens.
+        const QString socketPath = runningSocket();
+        // A socket in a folder that is not the user's alone could be anyone's.
+        if (!Platform::isPrivateFolder(QFileInfo(socketPath).path())) {
+            if (!lockHeld())
+                return Sent::NotRunning;
+            if (waited.hasExpired())
+                return fail(unanswered);
+            QThread::msleep(50);
+            continue;
+        }
         Platform::LocalClient socket;
         const Platform::LocalClient::Connect connected =
-            socket.connectTo(m_socketPath, ConnectTimeout);
+            socket.connectTo(socketPath, ConnectTimeout);
         if (connected == Platform::LocalClient::Connect::Failed)
             return fail(socket.errorString());
         if (connected == Platform::LocalClient::Connect::Busy) {

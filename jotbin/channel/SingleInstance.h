@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PasteFields;
@@ -19,9 +20,11 @@ class LocalConnection;
 class LocalServer;
 } // namespace Platform
 
-// One running Jotbin per user. The first program holds a lock in a folder of
-// the user's own and listens there; a later start sends it a request (show
-// the window, copy or print a field: Channel.h) and ends.
+// One running Jotbin per data folder, whatever the environment of a start.
+// The first program holds a lock in the data folder, listens on a socket in
+// a folder of the user's own, and notes in the data folder where; a later
+// start finds it there, sends it a request (show the window, copy or print a
+// field, open a file: Channel.h) and ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -39,7 +42,8 @@ public:
         Failed,     // one listens but did not answer: errorString() says why
     };
 
-    explicit SingleInstance(QObject *parent = nullptr);
+    // For the programs whose data lives in dataDir (programDataFolder()).
+    explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
@@ -74,8 +78,16 @@ public:
     QString errorString() const { return m_error; }
     // What the running program refused with, after send() said Refused.
     QByteArray refusal() const { return m_refusal; }
-    // The folder of the lock and the socket.
+    // The folder of the socket, and the socket this program listens on.
     QString folder() const { return m_folder; }
+    QString socketPath() const { return m_socketPath; }
+    // The data folder of the running program's file, as its start works it
+    // out.
+    static QString programDataFolder();
+    // The file in a data folder that names the socket of the Jotbin that runs.
+    static QString notePath(const QString &dataDir);
+    // The name of the socket, and of a lock beside it, for a data folder.
+    static QString channelName(const QString &dataDir);
 
     // What the first program allows a connection: to send its request after
     // connecting, and to take the reply once it is written.
@@ -109,11 +121,25 @@ private:
     // once it is read whole; a change of the fields starts it anew.
     void printMemo(Platform::LocalConnection *socket);
     void readMemoPart();
+    // The socket the Jotbin holding the lock noted, when the note is there
+    // and names one in a folder of the user's alone; else this program's.
+    QString runningSocket() const;
+    // Whether another program holds the lock file.
+    bool held(const QString &lock) const;
+    void writeNote();
 
+    QString m_dataDir;
     QString m_folder;
     QString m_socketPath;
-    QString m_lockPath;
-    Platform::ProcessLock m_lock;
+    // In the data folder; in the socket's folder only when the data folder
+    // cannot hold a lock.
+    QString m_dataLockPath;
+    QString m_folderLockPath;
+    // Where a Jotbin of an earlier version, still running after an upgrade,
+    // holds its lock and listens: one per user, in the socket's folder.
+    QString m_earlierLockPath;
+    QString m_earlierSocketPath;
+    std::unique_ptr<Platform::ProcessLock> m_lock;
     Platform::LocalServer *m_server = nullptr;
     const PasteFields *m_fields = nullptr;
     std::function<bool(const QString &)> m_toClipboard;

@@ -40,7 +40,7 @@ stays_hidden() {
         sleep 0.1
     done
 }
-running() { [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]]; }
+running() { compgen -G "$XDG_RUNTIME_DIR/jotbin-*.socket" >/dev/null; }
 # The Jotbin that --copy started to keep the clipboard.
 keeper() { pgrep -f -n "^$program --copy"; }
 
@@ -170,6 +170,20 @@ for _ in 1 2 3; do
 done
 timeout 10 "$program" --print 5 >"$work/printed" || fail "--print 5 against the running Jotbin failed"
 cmp -s "$work/printed" "$work/memo" || fail "--print 5 gave: $(cat "$work/printed")"
+# From a terminal, a cron job or a remote shell with no runtime folder of the
+# session, or another one: the running Jotbin of the same data answers, and
+# no second one starts.
+for environment in "-u XDG_RUNTIME_DIR" "XDG_RUNTIME_DIR=$work/elsewhere" "-u XDG_RUNTIME_DIR XDG_CACHE_HOME=$work/cache2"; do
+    mkdir -p -m 700 "$work/elsewhere"
+    set_clipboard before
+    # shellcheck disable=SC2086 # the words of the environment apart
+    timeout 15 env $environment "$program" --copy 2 2>"$work/said" ||
+        fail "--copy 2 with env $environment failed: $(cat "$work/said")"
+    clipboard_is "$work/field2" || fail "--copy 2 with env $environment left '$(clipboard)' on the clipboard"
+    sleep 0.5
+    [[ $(pgrep -c -f "^$program") == 1 ]] ||
+        fail "--copy 2 with env $environment left $(pgrep -c -f "^$program") programs running"
+done
 
 # A bad field is refused before anything is asked.
 status=0

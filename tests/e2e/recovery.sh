@@ -208,7 +208,7 @@ print_field() { timeout 20 "$work/app/jotbin" --print "$1" 2>>"$work/jotbin.log"
 # The Jotbin started last runs, listens, and holds the memo whole and the
 # second field as given.
 holds() {
-    kill -0 "$pid" 2>/dev/null && [[ -S $XDG_RUNTIME_DIR/jotbin.socket ]] &&
+    kill -0 "$pid" 2>/dev/null && compgen -G "$XDG_RUNTIME_DIR/jotbin-*.socket" >/dev/null &&
         [[ $(print_field 2) == "$1" ]] && (($(print_field 5 | wc -c) == memo_bytes))
 }
 "$work/app/jotbin" >>"$work/jotbin.log" 2>&1 &

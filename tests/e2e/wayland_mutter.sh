@@ -57,7 +57,7 @@ keys_reach() {
 # take the keys.
 open_native() {
     start_jotbin QT_QPA_PLATFORM=wayland
-    wait_for '[[ -S $XDG_RUNTIME_DIR/jotbin.socket ]]' || fail "the program does not listen"
+    wait_for 'compgen -G "$XDG_RUNTIME_DIR/jotbin-*.socket" >/dev/null' || fail "the program does not listen"
     wait_for 'keys_reach' 8 || fail "the window did not take the keys; field 1 holds '$(jotbin --print 1)'"
 }
 
