@@ -156,7 +156,7 @@ QString PasteFields::recoveryPath() const
     return RecoveryFilePath(m_dataDir);
 }
 
-void PasteFields::replace(const ClipFileContent &content)
+void PasteFields::replace(const ClipFileContent &content, bool keepPlace)
 {
     // A recovery file keeps every character, one of an earlier version a
     // Ctrl+Z too, which the fields hold as its stand-in.
@@ -167,23 +167,51 @@ void PasteFields::replace(const ClipFileContent &content)
     PutStandIns(memo);
     ++m_revision;
     m_replacing = true;
-    m_memoHolder->replaceMemo(memo);
+    if (keepPlace)
+        m_memoHolder->reloadMemo(memo);
+    else
+        m_memoHolder->replaceMemo(memo);
     m_replacing = false;
-    emit replaced();
+    emit replaced(keepPlace);
+}
+
+void PasteFields::see(const QString &fileName, const DiskStamp &stamp)
+{
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    if (stamp.isNull())
+        m_seen.remove(key);
+    else
+        m_seen.insert(key, stamp);
+}
+
+DiskStamp PasteFields::seenStamp(const QString &fileName) const
+{
+    return m_seen.value(QFileInfo(fileName).absoluteFilePath());
 }
 
 void PasteFields::takeFile(const QString &fileName, const ClipFileContent &content,
-                           const QByteArray &stamp)
+                           const DiskStamp &stamp)
 {
     replace(content);
     m_stamp = stamp;
+    see(fileName, stamp);
     setEdited(false, false);
     dropRecovery();
     setFileName(fileName);
     setRecovered(false);
 }
 
-void PasteFields::takeStart(const StartFields &start, const QByteArray &stamp)
+void PasteFields::reloadFile(const ClipFileContent &content, const DiskStamp &stamp)
+{
+    replace(content, true);
+    m_stamp = stamp;
+    see(m_fileName, stamp);
+    setEdited(false, false);
+    dropRecovery();
+    setRecovered(false);
+}
+
+void PasteFields::takeStart(const StartFields &start, const DiskStamp &stamp)
 {
     switch (start.source) {
     case StartFields::Source::None:
@@ -193,7 +221,11 @@ void PasteFields::takeStart(const StartFields &start, const QByteArray &stamp)
         return;
     case StartFields::Source::Recovery:
         replace(start.content);
-        m_stamp.clear();
+        m_stamp = {};
+        // What the typing was made over is not known: changes from now on
+        // are told.
+        if (!start.clipFileName.isEmpty())
+            see(start.clipFileName, DiskStamp::of(start.clipFileName));
         // Still unsaved: kept again at exit, and a trip to the tray keeps it.
         setEdited(true, m_memoEdited);
         m_recoveryTimer->stop();
@@ -203,10 +235,27 @@ void PasteFields::takeStart(const StartFields &start, const QByteArray &stamp)
     }
 }
 
-bool PasteFields::holdsFileAsItIs(const QString &fileName) const
+bool PasteFields::holdsFileAsItIs(const QString &fileName)
 {
-    return !isEdited() && !m_stamp.isEmpty() && fileName == m_fileName &&
-           Platform::fileStamp(fileName) == m_stamp;
+    return !isEdited() && !m_stamp.isNull() && fileName == m_fileName &&
+           m_stamp.follow(fileName) == DiskStamp::Now::Same;
+}
+
+DiskStamp::Now PasteFields::clipFileOnDisk()
+{
+    if (m_fileName.isEmpty())
+        return DiskStamp::Now::Gone;
+    const QString key = QFileInfo(m_fileName).absoluteFilePath();
+    const auto seen = m_seen.find(key);
+    if (seen == m_seen.end())
+        return DiskStamp::Now::Changed;
+    return seen->follow(m_fileName);
+}
+
+bool PasteFields::changedUnseen(const QString &fileName)
+{
+    const auto seen = m_seen.find(QFileInfo(fileName).absoluteFilePath());
+    return seen != m_seen.end() && seen->follow(fileName) == DiskStamp::Now::Changed;
 }
 
 std::function<void(MemoFileWriter &)> PasteFields::memoWriter() const
@@ -229,9 +278,13 @@ bool PasteFields::save(const QString &fileName, QString *error)
     if (!SaveClipFile(fileName, m_lines, memoWriter(), m_dataDir, error))
         return false;
     setEdited(false, false);
-    // The fields are now what was saved, which a trip to the tray replaces
-    // with the file opened last.
-    m_stamp.clear();
+    // The fields are now what was saved. Saved elsewhere, they are not what
+    // the file opened last holds, which a trip to the tray brings back.
+    const DiskStamp stamp = DiskStamp::of(fileName);
+    see(fileName, stamp);
+    const bool own = QFileInfo(fileName).absoluteFilePath() ==
+                     QFileInfo(m_fileName).absoluteFilePath();
+    m_stamp = own ? stamp : DiskStamp();
     dropRecovery();
     setRecovered(false);
     return true;

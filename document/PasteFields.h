@@ -1,7 +1,9 @@
 #pragma once
 
 #include "document/ClipFile.h"
+#include "document/DiskStamp.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,9 @@ public:
     }
     // The memo becomes text (lines each followed by a line break): no edit.
     virtual void replaceMemo(const QString &text) = 0;
+    // The same for a new version of the file the memo showed: the caret,
+    // and where it can the undo history, stay.
+    virtual void reloadMemo(const QString &text) { replaceMemo(text); }
 
 protected:
     ~MemoHolder() = default;
@@ -115,13 +120,25 @@ public:
 
     // The fields become content, read from fileName when it had stamp: as
     // the file holds them, unedited, and the unsaved typing is dropped.
-    void takeFile(const QString &fileName, const ClipFileContent &content, const QByteArray &stamp);
+    void takeFile(const QString &fileName, const ClipFileContent &content, const DiskStamp &stamp);
+    // The same for a new version of the file the fields belong to, which
+    // they take where they are: the carets stay.
+    void reloadFile(const ClipFileContent &content, const DiskStamp &stamp);
     // The fields as a start finds them: the unsaved typing (still unsaved),
     // or the file opened last; nothing changes with neither.
-    void takeStart(const StartFields &start, const QByteArray &stamp = {});
+    void takeStart(const StartFields &start, const DiskStamp &stamp = {});
     // Whether reading fileName again would give the fields as they are: they
-    // were read from it, not edited since, and the file keeps its stamp.
-    bool holdsFileAsItIs(const QString &fileName) const;
+    // were read from it, not edited since, and the file holds what it did.
+    bool holdsFileAsItIs(const QString &fileName);
+    // The file the fields belong to now, against what was last read from it
+    // or written to it.
+    DiskStamp::Now clipFileOnDisk();
+    // Whether fileName holds what nobody here has seen: it was read or
+    // written before, and another program wrote other bytes to it since.
+    // A file never read nor written here is nobody's news.
+    bool changedUnseen(const QString &fileName);
+    // What fileName was when it was last read or written here (null: never).
+    DiskStamp seenStamp(const QString &fileName) const;
 
     // The user's Save: on success the fields are the file's, unedited, and
     // the unsaved typing is dropped.
@@ -142,9 +159,10 @@ public:
     void forgetRecentFile(const QString &fileName);
 
 signals:
-    // Every field took a new text (a file, the unsaved typing); the memo's
+    // Every field took a new text (a file, the unsaved typing; a new version
+    // of the same file with keepPlace, where the carets stay); the memo's
     // holder has it already.
-    void replaced();
+    void replaced(bool keepPlace);
     void clipFileNameChanged(const QString &fileName);
     void editedChanged(bool edited);
     void recoveredChanged(bool recovered);
@@ -153,7 +171,8 @@ signals:
     void recoveryFailed(const QString &path, const QString &error);
 
 private:
-    void replace(const ClipFileContent &content);
+    void replace(const ClipFileContent &content, bool keepPlace = false);
+    void see(const QString &fileName, const DiskStamp &stamp);
     void setEdited(bool edited, bool memoEdited);
     void setFileName(const QString &fileName);
     void setRecovered(bool recovered);
@@ -189,9 +208,12 @@ private:
     // A holder's own notes of typing while it is given a new text are none.
     bool m_replacing = false;
     QString m_fileName;
-    // The stamp of m_fileName when the fields were read from it; empty once
-    // they no longer are what it gave.
-    QByteArray m_stamp;
+    // The stamp of m_fileName when the fields were read from it or saved to
+    // it; null once they no longer are what it holds.
+    DiskStamp m_stamp;
+    // Every clipboard file read or written in this run, by its absolute
+    // path, as it was then.
+    QHash<QString, DiskStamp> m_seen;
     QString m_dataDir;
     // Unsaved typing goes to the recovery file once the typing pauses.
     QTimer *m_recoveryTimer;

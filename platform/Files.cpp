@@ -90,7 +90,8 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
         written = file.fileName();
         file.setAutoRemove(false);
     }
-    if (!replaceFile(written, target, &reason)) {
+    if (links == LinkRule::NewOnly ? !moveToFreeName(written, target, &reason)
+                                   : !replaceFile(written, target, &reason)) {
         QFile::remove(written);
         return failWith(error, reason);
     }

@@ -28,6 +28,12 @@ inline bool failWith(QString *error, const QString &reason)
 // file cannot be looked at.
 QByteArray fileStamp(const QString &path);
 
+// A digest of what a plain file holds (SHA-256), read a part at a time:
+// what tells two states of a file apart when a program that wrote it kept
+// its size and time (a sync engine does). Empty when it is no plain file or
+// cannot be read.
+QByteArray fileHash(const QString &path);
+
 // Who may read a file the programs write.
 enum class FileAccess {
     // The user alone (0600), also when the file was open to others before.
@@ -48,6 +54,9 @@ enum class LinkRule {
     OwnLink,
     // The file the user chose, followed wherever its links lead.
     Follow,
+    // A new file under a name of the program's choosing: nothing there is
+    // replaced, also what appeared under the name while it was written.
+    NewOnly,
 };
 
 // Whether the rule lets a write go ahead at the path; error is told why
@@ -102,6 +111,8 @@ bool copyMode(QFileDevice &file, const QString &from, QString *error);
 // Renames the file over another, which is replaced in one step (a link there
 // is replaced itself, never followed).
 bool replaceFile(const QString &from, const QString &to, QString *error);
+// The same where nothing is there to replace: false when something is.
+bool moveToFreeName(const QString &from, const QString &to, QString *error);
 bool syncFile(QFileDevice &file, QString *error);
 // Has the system begin to write what the file holds so far to the disk,
 // while more is made ready: a sync at the end then waits for less.

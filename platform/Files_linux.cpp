@@ -2,12 +2,14 @@
 
 #include "platform/Posix.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,6 +31,28 @@ QByteArray fileStamp(const QString &path)
            QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ':' +
            QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.' +
            QByteArray::number(qint64(info.st_ctim.tv_nsec));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    // Not blocking on a pipe put in the file's place.
+    const Descriptor file{
+        ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    struct stat info;
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray part(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(file.fd, part.data(), size_t(part.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {};
+        if (n == 0)
+            return hash.result();
+        hash.addData(QByteArrayView(part).first(n));
+    }
 }
 
 bool restrictToUser(QFileDevice &file, QString *error)
@@ -60,6 +84,8 @@ bool linksAllowWriting(const QString &path, LinkRule links, QString *error, QStr
                     QStringLiteral("\"%1\" is a symbolic link that leads to nothing.").arg(path));
             break; // a new file
         }
+        if (links == LinkRule::NewOnly)
+            return failWith(error, QStringLiteral("\"%1\" is there already.").arg(path));
         if (S_ISLNK(info.st_mode)) {
             if (links == LinkRule::Refuse)
                 return failWith(
@@ -110,6 +136,21 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     if (::rename(nativePath(from).constData(), nativePath(to).constData()) == 0)
         return true;
     return failWith(error, systemError());
+}
+
+bool moveToFreeName(const QString &from, const QString &to, QString *error)
+{
+    if (::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return failWith(error, systemError());
+    // A file system without the flag: a second name, which is never made
+    // over another, and the first one taken away.
+    if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        return failWith(error, systemError());
+    ::unlink(nativePath(from).constData());
+    return true;
 }
 
 bool syncFile(QFileDevice &file, QString *error)

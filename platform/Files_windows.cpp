@@ -2,6 +2,7 @@
 
 #include "platform/Win32.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -53,6 +54,9 @@ bool linksAllowWriting(const QString &path, LinkRule links, QString *error, QStr
     const bool link = info.isSymbolicLink() || info.isJunction();
     if (!info.exists() && !link)
         return true;
+    if (links == LinkRule::NewOnly)
+        return failWith(error, QStringLiteral("\"%1\" is there already.")
+                                   .arg(QDir::toNativeSeparators(path)));
     if (link) {
         if (links == LinkRule::Refuse)
             return failWith(
@@ -91,6 +95,31 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     return failWith(error, systemMessage(GetLastError()));
+}
+
+bool moveToFreeName(const QString &from, const QString &to, QString *error)
+{
+    if (MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)),
+                    MOVEFILE_WRITE_THROUGH))
+        return true;
+    return failWith(error, systemMessage(GetLastError()));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!file.atEnd()) {
+        const QByteArray part = file.read(1 << 20);
+        if (part.isEmpty() && file.error() != QFileDevice::NoError)
+            return {};
+        hash.addData(part);
+    }
+    return hash.result();
 }
 
 void startWriteBack(QIODevice &)

@@ -12,6 +12,7 @@
 #include "widgets/PasteLineEdit.h"
 #include "widgets/TrayIcon.h"
 
+#include <cstdio>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +130,12 @@ private slots:
     void charactersAFileCannotKeep();
     void interruptedSaveIsOffered_data();
     void interruptedSaveIsOffered();
+    void changeOnDiskIsTaken_data();
+    void changeOnDiskIsTaken();
+    void changeOnDiskUnderTyping_data();
+    void changeOnDiskUnderTyping();
+    void saveOverAnUnseenChangeAsks_data();
+    void saveOverAnUnseenChangeAsks();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -174,6 +181,8 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     DropMainWindow(m_window);
+    Dialogs::setChoiceAnswerForTesting({});
+    Dialogs::setFileAnswerForTesting({});
 }
 
 void TestMainWindow::showWindow()
@@ -821,9 +830,10 @@ void TestMainWindow::trayTripReadsOnlyAChangedFile_data()
     QTest::addColumn<QString>("first"); // field 1 once back
     QTest::addColumn<bool>("readAgain");
     QTest::newRow("unchanged") << u"none"_s << u"from file"_s << false;
-    QTest::newRow("written again, same bytes") << u"same"_s << u"from file"_s << true;
+    // The same bytes written again, as a sync engine does, are no change.
+    QTest::newRow("written again, same bytes") << u"same"_s << u"from file"_s << false;
     QTest::newRow("written, same size") << u"other"_s << u"from disk"_s << true;
-    QTest::newRow("another file renamed over it") << u"renamed"_s << u"from file"_s << true;
+    QTest::newRow("another file renamed over it") << u"renamed"_s << u"from file"_s << false;
 }
 
 void TestMainWindow::trayTripReadsOnlyAChangedFile()
@@ -1697,6 +1707,196 @@ void TestMainWindow::interruptedSaveIsOffered()
     m_window->hide();
     showWindow();
     QCOMPARE(asked.size(), 1);
+}
+
+namespace {
+
+// Another program's write: over the file where it is, or (as sync engines
+// write) a new file renamed over it.
+void writeAsAnotherProgram(const QString &path, const QByteArray &bytes, bool renamed)
+{
+    if (!renamed) {
+        writeFile(path, bytes);
+        return;
+    }
+    writeFile(path + u".syncing"_s, bytes);
+    QVERIFY(std::rename(QFile::encodeName(path + u".syncing"_s).constData(),
+                        QFile::encodeName(path).constData()) == 0);
+}
+
+struct Asked
+{
+    QString text;
+    QStringList answers;
+};
+
+} // namespace
+
+void TestMainWindow::changeOnDiskIsTaken_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("shown, written in place") << true << false;
+    QTest::newRow("shown, renamed over") << true << true;
+    QTest::newRow("hidden, written in place") << false << false;
+    QTest::newRow("hidden, renamed over") << false << true;
+}
+
+// Fields with no typing take the file's new version at once, shown or in
+// the tray, the carets where they were; again after a rename ended the
+// watch on the file itself. Typing then saved keeps the other side's edit.
+void TestMainWindow::changeOnDiskIsTaken()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, renamed);
+    QList<Asked> asked;
+    Dialogs::setChoiceAnswerForTesting(
+        [&](const QString &, const QString &text, const QStringList &answers) {
+            asked << Asked{text, answers};
+            return int(answers.size()) - 1;
+        });
+    const QString team = m_dir.filePath(u"team-%1%2.cpb"_s.arg(shown).arg(renamed));
+    writeFile(team, "one\r\ntwo\r\nthree\r\n\r\nline 1\r\nline 2\r\n");
+    writeOptionsFor(team);
+    showWindow();
+    edit(2)->setCursorPosition(2);
+    QTextCursor caret = memo()->textCursor();
+    caret.setPosition(3);
+    memo()->setTextCursor(caret);
+    if (!shown)
+        m_window->hide();
+
+    for (const QByteArray &third : {QByteArray("three from A"), QByteArray("three again")}) {
+        writeAsAnotherProgram(
+            team, "one\r\ntwo\r\n" + third + "\r\n\r\nline 1\r\nline 2\r\nline 3\r\n", renamed);
+        QTRY_COMPARE_WITH_TIMEOUT(edit(3)->text(), QString::fromLatin1(third), 5000);
+        QCOMPARE(memo()->toPlainText(), u"line 1\nline 2\nline 3\n"_s);
+        QCOMPARE(edit(2)->cursorPosition(), 2);
+        QCOMPARE(memo()->textCursor().position(), 3);
+    }
+    QVERIFY(asked.isEmpty());
+    QVERIFY(m_messages.isEmpty());
+
+    // B's own edit, saved over the file, keeps A's.
+    if (!shown)
+        m_window->LMDTrayIcon1Click();
+    QCOMPARE(edit(3)->text(), u"three again"_s);
+    edit(4)->setFocus();
+    QTest::keyClicks(edit(4), u"four from B"_s);
+    QVERIFY(m_window->SaveClipFile(team));
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(readFile(team),
+             QByteArray("one\r\ntwo\r\nthree again\r\nfour from B\r\nline 1\r\nline 2\r\nline 3\r\n"));
+}
+
+void TestMainWindow::changeOnDiskUnderTyping_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("answer"); // 0 take the file's version, 1 keep the typing
+    QTest::newRow("shown, file's version taken") << true << 0;
+    QTest::newRow("shown, typing kept") << true << 1;
+    QTest::newRow("hidden, file's version taken") << false << 0;
+}
+
+// Typing is never written over by a change on disk: the user is asked, at
+// once or when the window comes back from the tray. Taking the file's
+// version keeps the typing in a file of its own; keeping the typing is not
+// asked about again, and a save then asks before it writes over the file.
+void TestMainWindow::changeOnDiskUnderTyping()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, answer);
+    QList<Asked> asked;
+    int giving = answer;
+    Dialogs::setChoiceAnswerForTesting(
+        [&](const QString &, const QString &text, const QStringList &answers) {
+            asked << Asked{text, answers};
+            return giving;
+        });
+    const QString clipDir = appDir() + u"/ClipBoards"_s;
+    const QStringList keptBefore = QDir(clipDir).entryList(QDir::Files);
+    const QString team = m_dir.filePath(u"typed-%1%2.cpb"_s.arg(shown).arg(answer));
+    writeFile(team, "one\r\n\r\nthree\r\n\r\n");
+    writeOptionsFor(team);
+    showWindow();
+    edit(4)->setFocus();
+    QTest::keyClicks(edit(4), u"typed by B"_s);
+    if (!shown)
+        m_window->hide();
+
+    writeAsAnotherProgram(team, "one\r\n\r\nthree from A\r\n\r\n", true);
+    if (!shown) {
+        QTest::qWait(1000);
+        QVERIFY(asked.isEmpty());
+        m_window->LMDTrayIcon1Click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    QVERIFY2(asked[0].text.contains(nativePath(team)), qPrintable(asked[0].text));
+    if (answer == 0) {
+        QCOMPARE(edit(3)->text(), u"three from A"_s);
+        QCOMPARE(edit(4)->text(), QString());
+        QStringList kept = QDir(clipDir).entryList(QDir::Files);
+        for (const QString &before : keptBefore)
+            kept.removeOne(before);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(readFile(clipDir + u'/' + kept[0]).contains("typed by B"));
+        return;
+    }
+    QCOMPARE(edit(4)->text(), u"typed by B"_s);
+    QCOMPARE(edit(3)->text(), u"three"_s);
+    // The same bytes written again are no news.
+    writeAsAnotherProgram(team, "one\r\n\r\nthree from A\r\n\r\n", true);
+    QTest::qWait(1000);
+    QCOMPARE(asked.size(), 1);
+    // A save asks first: cancelled, the file keeps A's edit.
+    giving = 2;
+    QVERIFY(!m_window->SaveClipFile(team));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1].answers.first(), u"Overwrite"_s);
+    QCOMPARE(readFile(team), QByteArray("one\r\n\r\nthree from A\r\n\r\n"));
+}
+
+void TestMainWindow::saveOverAnUnseenChangeAsks_data()
+{
+    QTest::addColumn<int>("answer"); // Overwrite, Save As, Cancel
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("savedAs");
+    QTest::newRow("overwrite") << 0 << QByteArray("mine\r\n\r\n\r\n\r\n") << false;
+    QTest::newRow("save as") << 1 << QByteArray("theirs\r\n\r\n\r\n\r\n") << true;
+    QTest::newRow("cancel") << 2 << QByteArray("theirs\r\n\r\n\r\n\r\n") << false;
+}
+
+// A change the program has not looked at yet (written a moment before the
+// save) is never written over unasked; a file never read here is no news.
+void TestMainWindow::saveOverAnUnseenChangeAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, savedAs);
+    QList<Asked> asked;
+    Dialogs::setChoiceAnswerForTesting(
+        [&](const QString &, const QString &text, const QStringList &answers) {
+            asked << Asked{text, answers};
+            return answer;
+        });
+    const QString team = m_dir.filePath(u"unseen-%1.cpb"_s.arg(answer));
+    const QString elsewhere = m_dir.filePath(u"elsewhere-%1.cpb"_s.arg(answer));
+    Dialogs::setFileAnswerForTesting(
+        [&](const Dialogs::FileRequest &) { return std::optional<QString>(elsewhere); });
+    writeFile(team, "ours\r\n\r\n\r\n\r\n");
+    writeOptionsFor(team);
+    showWindow();
+    edit(1)->setFocus();
+    edit(1)->selectAll();
+    QTest::keyClicks(edit(1), u"mine"_s);
+    writeAsAnotherProgram(team, "theirs\r\n\r\n\r\n\r\n", false);
+    QCOMPARE(m_window->SaveClipFile(team), answer == 0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].answers, QStringList({u"Overwrite"_s, u"Save As..."_s, u"Cancel"_s}));
+    QCOMPARE(readFile(team), written);
+    QCOMPARE(QFile::exists(elsewhere), savedAs);
+    if (savedAs)
+        QCOMPARE(readFile(elsewhere), QByteArray("mine\r\n\r\n\r\n\r\n"));
 }
 
 #include "tst_mainwindow.moc"

@@ -109,7 +109,7 @@ void TestPasteFields::everyField()
     if (editor)
         fields.setMemoHolder(&memo);
     QSignalSpy fileNames(&fields, &PasteFields::clipFileNameChanged);
-    fields.takeFile(source, *read, "stamp");
+    fields.takeFile(source, *read, DiskStamp::of(source));
     QCOMPARE(fileNames.size(), 1);
     QCOMPARE(fields.clipFileName(), source);
     QCOMPARE(memo.shown, editor ? 1 : 0);
@@ -230,7 +230,7 @@ void TestPasteFields::editedUntilSavedOrShown()
     QVERIFY(QFile::exists(fields.recoveryPath()));
 
     // Another file shown drops the typing kept aside.
-    fields.takeFile(u"/other.cpb"_s, {}, "stamp");
+    fields.takeFile(u"/other.cpb"_s, {}, DiskStamp());
     QVERIFY(!fields.isEdited());
     QVERIFY(!QFile::exists(fields.recoveryPath()));
     QCOMPARE(edited.size(), 4);

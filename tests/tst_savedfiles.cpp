@@ -31,6 +31,9 @@ struct SyncSpy
     QString folder;            // a folder whose sync is watched
     QString file;              // a file in it, read when the folder is synced
     QByteArrayList fileAtSync; // what that file held at each sync of the folder
+    // Written by "another program" once the data of a file is synced: a
+    // file that appears under the name being written.
+    QString appearing;
 } spy;
 
 QString descriptorPath(int fd)
@@ -57,6 +60,11 @@ extern "C" int fdatasync(int fd)
     if (spy.failDataSync && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         errno = EIO;
         return -1;
+    }
+    if (!spy.appearing.isEmpty()) {
+        QFile other(std::exchange(spy.appearing, QString()));
+        if (other.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            other.write("another program's\r\n");
     }
     return realCall<int (*)(int)>("fdatasync")(fd);
 }
@@ -86,6 +94,7 @@ private slots:
     void folderSyncedAfterRename();
     void failingDataSyncKeepsOldFile();
     void fieldsAtTheirLimitsReadBack();
+    void newFileNeverReplacesOne();
 };
 
 void TestSavedFiles::cleanup()
@@ -313,4 +322,26 @@ void TestSavedFiles::fieldsAtTheirLimitsReadBack()
 }
 
 QTEST_GUILESS_MAIN(TestSavedFiles)
+// A copy under a name of the program's choosing (the typing kept before an
+// Open) replaces nothing: a file a sync engine brought under that name while
+// the copy was written stays, and the write says so.
+void TestSavedFiles::newFileNeverReplacesOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Unsaved 2027-01-03 101010.cpb"_s);
+    std::array<QString, ClipLineFieldCount> fields{u"typed"_s};
+    spy.appearing = path;
+    QString error;
+    const auto noMemo = [](MemoFileWriter &) {};
+    QVERIFY(!WriteClipFile(path, fields, noMemo, &error, Platform::LinkRule::NewOnly));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), QByteArray("another program's\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    // With the name free, it is written.
+    QVERIFY(QFile::remove(path));
+    QVERIFY2(WriteClipFile(path, fields, noMemo, &error, Platform::LinkRule::NewOnly),
+             qPrintable(error));
+    QVERIFY(readFile(path).startsWith("typed\r\n"));
+}
+
 #include "tst_savedfiles.moc"

@@ -21,6 +21,7 @@ static FileAnswer fileAnswer;
 static MessageSink messageSink;
 static ColorAnswer colorAnswer;
 static QuestionAnswer questionAnswer;
+static ChoiceAnswer choiceAnswer;
 // The dialogs waiting for an answer, the one in front last; endAll closes
 // them all.
 static QList<QPointer<QDialog>> waiting;
@@ -202,6 +203,34 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text)
     return run(box) == QMessageBox::Yes;
 }
 
+int askChoice(QWidget *parent, const QString &title, const QString &text,
+              const QStringList &answers, int preferred)
+{
+    if (endedForGood)
+        return -1;
+    if (choiceAnswer)
+        return choiceAnswer(title, text, answers);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QMessageBox::ButtonRole role = i + 1 == answers.size() ? QMessageBox::RejectRole
+                                             : i == 0               ? QMessageBox::AcceptRole
+                                                                    : QMessageBox::ActionRole;
+        buttons << box.addButton(answers.at(i), role);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(
+            qobject_cast<QPushButton *>(buttons.value(preferred, buttons.constFirst())));
+        box.setEscapeButton(buttons.constLast());
+    }
+    makeModal(box, parent);
+    run(box);
+    if (endedForGood)
+        return -1;
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 QString withHiddenCharactersShown(const QString &text)
 {
     // What reorders the characters after it (bidirectional overrides,
@@ -307,6 +336,11 @@ void setMessageSinkForTesting(MessageSink sink)
 void setQuestionAnswerForTesting(QuestionAnswer answer)
 {
     questionAnswer = std::move(answer);
+}
+
+void setChoiceAnswerForTesting(ChoiceAnswer answer)
+{
+    choiceAnswer = std::move(answer);
 }
 
 } // namespace Dialogs

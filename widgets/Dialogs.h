@@ -43,6 +43,11 @@ void showMessageLater(QWidget *parent, QMessageBox::Icon icon, const QString &ti
 
 // A question answered Yes or No; No is the default, so Enter opens nothing.
 bool askQuestion(QWidget *parent, const QString &title, const QString &text);
+// A question with the answers given, in that order, the one numbered
+// preferred the default and the last the one Escape gives: the number of the
+// answer (0, 1, ...), or -1 when the program ended meanwhile.
+int askChoice(QWidget *parent, const QString &title, const QString &text,
+              const QStringList &answers, int preferred);
 // The same about an address or a path, however long: the window fits the
 // screen, names the scheme, the host and the end of the address, and holds
 // the whole of it in a box that scrolls and can be selected. A test's answer
@@ -75,9 +80,12 @@ using FileAnswer = std::function<std::optional<QString>(const FileRequest &)>;
 using MessageSink = std::function<void(QMessageBox::Icon, const QString &, const QString &)>;
 using ColorAnswer = std::function<std::optional<QColor>(const QColor &)>;
 using QuestionAnswer = std::function<bool(const QString &title, const QString &text)>;
+using ChoiceAnswer =
+    std::function<int(const QString &title, const QString &text, const QStringList &answers)>;
 void setFileAnswerForTesting(FileAnswer answer);
 void setColorAnswerForTesting(ColorAnswer answer);
 void setMessageSinkForTesting(MessageSink sink);
 void setQuestionAnswerForTesting(QuestionAnswer answer);
+void setChoiceAnswerForTesting(ChoiceAnswer answer);
 
 } // namespace Dialogs

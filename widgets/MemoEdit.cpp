@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -52,6 +53,31 @@ void MemoEdit::setLines(const QString &text)
     m_from = first;
     setLoading(true);
     m_feeder->start(0);
+}
+
+void MemoEdit::reloadLines(const QString &text)
+{
+    const int caret = textCursor().position();
+    const int scrolled = verticalScrollBar()->value();
+    stopLoading();
+    m_text = text;
+    m_from = 0;
+    if (linesEnd(Step) == m_text.size()) {
+        m_text.clear();
+        QTextCursor all(document());
+        all.beginEditBlock();
+        all.select(QTextCursor::Document);
+        all.insertText(text);
+        all.endEditBlock();
+        document()->setModified(false);
+    } else {
+        m_text.clear();
+        setLines(text);
+    }
+    QTextCursor at(document());
+    at.setPosition(std::min(caret, document()->characterCount() - 1));
+    setTextCursor(at);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 qsizetype MemoEdit::linesEnd(qsizetype count) const

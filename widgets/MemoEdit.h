@@ -31,6 +31,10 @@ public:
 
     // The text as lines each followed by a line break.
     void setLines(const QString &text);
+    // The same for a new version of the text shown: the caret and the view
+    // stay where they were, as far as the new text goes, and a text short
+    // enough to go in at once goes in as one step that Ctrl+Z takes back.
+    void reloadLines(const QString &text);
     bool loading() const { return m_from < m_text.size(); }
     // Puts the lines still to come in place at once.
     void finishLoading();

@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -23,13 +25,103 @@ const QString ClipSuffix = QStringLiteral("cpb");
 
 } // namespace
 
+namespace {
+
+// Long enough for a sync engine's write and rename to be over, short enough
+// to seem at once.
+constexpr int SettleTime = 300;
+
+} // namespace
+
 ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, Settings &settings)
-    : QObject(window), m_window(window), m_fields(fields), m_settings(settings)
+    : QObject(window), m_window(window), m_fields(fields), m_settings(settings),
+      m_watcher(new QFileSystemWatcher(this)), m_settle(new QTimer(this))
 {
     // Options.ini keeps the file the fields belong to.
     connect(&fields, &PasteFields::clipFileNameChanged, this, [this](const QString &fileName) {
         m_settings.change([&](TGlobals &g) { g.ClipFileName = fileName; });
+        m_keptOver = {};
+        watchClipFile();
     });
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(SettleTime);
+    connect(m_settle, &QTimer::timeout, this, &ClipFileCommands::checkClipFileOnDisk);
+    const auto changed = [this] { m_settle->start(); };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void ClipFileCommands::watchClipFile()
+{
+    const QString fileName = m_fields.clipFileName();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (fileName.isEmpty()) {
+        if (!watched.isEmpty())
+            m_watcher->removePaths(watched);
+        return;
+    }
+    const QFileInfo file(fileName);
+    QStringList wanted{file.absolutePath()};
+    if (file.isFile())
+        wanted << file.absoluteFilePath();
+    for (const QString &path : watched) {
+        if (!wanted.contains(path))
+            m_watcher->removePath(path);
+    }
+    for (const QString &path : std::as_const(wanted)) {
+        if (!watched.contains(path))
+            m_watcher->addPath(path);
+    }
+}
+
+void ClipFileCommands::checkClipFileOnDisk()
+{
+    // The file renamed over the old one is watched anew.
+    watchClipFile();
+    // Asked already, or a question or a dialog of ours is open: looked at
+    // again once it is answered.
+    if (m_askingAboutDisk || Dialogs::ended())
+        return;
+    if (m_fields.clipFileOnDisk() != DiskStamp::Now::Changed)
+        return;
+    const QString fileName = m_fields.clipFileName();
+    const DiskStamp stamp = DiskStamp::of(fileName);
+    if (stamp.isNull() || (!m_keptOver.isNull() && stamp.hash == m_keptOver.hash))
+        return;
+    // A file that does not read (written by hand, cut short, too big) is
+    // left to an Open, which tells why.
+    ClipFileError error = ClipFileError::None;
+    const std::optional<ClipFileContent> content = ReadClipFile(fileName, &error);
+    if (!content)
+        return;
+    if (!m_fields.isEdited()) {
+        m_fields.reloadFile(*content, stamp);
+        tellConflictCopies();
+        return;
+    }
+    if (!m_window->isVisible())
+        return;
+    m_askingAboutDisk = true;
+    const int answer = Dialogs::askChoice(
+        m_window, QApplication::applicationName(),
+        tr("\"%1\" was changed on disk by another program, and the fields hold typing not yet "
+           "saved.\n\nTake the file's version? Your typing is then kept in a file of its own. "
+           "Or keep your typing: a save then asks before it writes over the file.")
+            .arg(QDir::toNativeSeparators(fileName)),
+        {tr("Take the File's Version"), tr("Keep My Typing")}, 1);
+    m_askingAboutDisk = false;
+    if (answer < 0 || Dialogs::ended())
+        return;
+    // Changed again while the question was open: what is taken is what
+    // was asked about, and the later change is looked at next.
+    if (answer == 0 && m_fields.clipFileName() == fileName && keepUnsavedTyping() &&
+        !Dialogs::ended()) {
+        m_fields.reloadFile(*content, stamp);
+        tellConflictCopies();
+    } else if (answer == 1) {
+        m_keptOver = stamp;
+    }
+    m_settle->start();
 }
 
 void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
@@ -40,6 +132,11 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     // and the file as it was: reading and laying it out again changes nothing.
     if (reopen && shownBefore && m_fields.holdsFileAsItIs(opened))
         return;
+    // Back with typing, the file changed meanwhile: asked now.
+    if (shownBefore && m_recoveryChecked && m_fields.isEdited()) {
+        m_settle->start();
+        return;
+    }
     if (!m_recoveryChecked)
         offerInterruptedSaves();
     // Ended from outside during the question: the fields, and what keeps
@@ -47,7 +144,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     if (Dialogs::ended())
         return;
     // Taken before the file is read: a change while it is read shows next time.
-    const QByteArray stamp = reopen ? Platform::fileStamp(opened) : QByteArray();
+    const DiskStamp stamp = reopen ? DiskStamp::of(opened) : DiskStamp();
     const StartFields start = ReadStartFields(m_settings.record().DataDir, !m_recoveryChecked,
                                               reopen ? opened : QString());
     m_recoveryChecked = true;
@@ -61,6 +158,7 @@ void ClipFileCommands::showAtStart(bool optionsRead, bool shownBefore)
     } else if (reopen) {
         tellRefused(opened, start.error, false);
     }
+    watchClipFile();
 }
 
 void ClipFileCommands::offerInterruptedSaves(const QString &fileName)
@@ -142,9 +240,25 @@ void ClipFileCommands::askAndSave()
 
 bool ClipFileCommands::saveFile(const QString &fileName)
 {
+    // Never over what another program wrote there since it was read or
+    // saved here, unless the user says so.
+    if (m_fields.changedUnseen(fileName)) {
+        const int answer = Dialogs::askChoice(
+            m_window, QApplication::applicationName(),
+            tr("\"%1\" was changed on disk by another program since Jotbin read or saved it. "
+               "Saving now writes over that change.")
+                .arg(QDir::toNativeSeparators(fileName)),
+            {tr("Overwrite"), tr("Save As..."), tr("Cancel")}, 2);
+        if (answer == 1 && !Dialogs::ended())
+            askAndSave();
+        if (answer != 0 || Dialogs::ended())
+            return false;
+    }
     QString error;
-    if (m_fields.save(fileName, &error))
+    if (m_fields.save(fileName, &error)) {
+        m_keptOver = {};
         return true;
+    }
     tellUser(tr("The clipboard file \"%1\" could not be saved: %2").arg(fileName, error));
     return false;
 }
@@ -154,7 +268,7 @@ void ClipFileCommands::openFile(const QString &fileName)
     offerInterruptedSaves(fileName);
     if (Dialogs::ended())
         return;
-    const QByteArray stamp = Platform::fileStamp(fileName);
+    const DiskStamp stamp = DiskStamp::of(fileName);
     const std::optional<ClipFileContent> content = readContent(fileName, true);
     if (!content)
         return;
@@ -166,6 +280,8 @@ void ClipFileCommands::openFile(const QString &fileName)
         return;
     m_fields.takeFile(fileName, *content, stamp);
     m_fields.rememberRecentFile(fileName);
+    m_keptOver = {};
+    watchClipFile();
     tellConflictCopies();
 }
 
@@ -245,14 +361,22 @@ bool ClipFileCommands::keepUnsavedTyping()
     const QString stem = folder + Platform::pathSeparator() + QStringLiteral("Unsaved ") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
     QString path = stem + QStringLiteral(".cpb");
-    for (int n = 2; SettingsFilePresent(path); ++n)
-        path = stem + QStringLiteral(" (%1).cpb").arg(n);
     QString error;
-    // A name of ours, not the user's: no link but the user's own is followed.
-    if (m_fields.writeCopy(path, &error, Platform::LinkRule::OwnLink)) {
-        Dialogs::showMessage(m_window, QMessageBox::Information, QApplication::applicationName(),
-                             tr("The typing not yet saved is kept in \"%1\".").arg(path));
-        return true;
+    // A name of ours, not the user's, and a free one: a file a sync engine
+    // brought under it while the copy was written stays as it is, and the
+    // copy takes the next name.
+    for (int n = 2;; ++n) {
+        if (!SettingsFilePresent(path)) {
+            if (m_fields.writeCopy(path, &error, Platform::LinkRule::NewOnly)) {
+                Dialogs::showMessage(
+                    m_window, QMessageBox::Information, QApplication::applicationName(),
+                    tr("The typing not yet saved is kept in \"%1\".").arg(path));
+                return true;
+            }
+            if (!SettingsFilePresent(path) || n > 100)
+                break;
+        }
+        path = stem + QStringLiteral(" (%1).cpb").arg(n);
     }
     tellUser(tr("The file was not opened: the typing not yet saved could not be kept in \"%1\": %2")
                  .arg(path, error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ClipFile.h"
+#include "document/DiskStamp.h"
 
 #include <QObject>
 #include <QSet>
@@ -9,7 +10,9 @@
 #include <optional>
 
 class PasteFields;
+class QFileSystemWatcher;
 class QMenu;
+class QTimer;
 class QWidget;
 class Settings;
 
@@ -46,6 +49,14 @@ public:
     // to the tray, once.
     void tellRefused(const QString &fileName, ClipFileError error, bool tellUnreadable);
 
+    // The file the fields belong to was changed on disk by another program
+    // (a sync engine, another computer): fields that hold no typing take
+    // the new version at once; typing is never written over, and the user
+    // is asked whether to take the file's version (the typing kept in a
+    // file of its own) or keep the typing, at once when the window is
+    // shown, else when it is shown next.
+    void checkClipFileOnDisk();
+
     // A save in place that a kill or a crash cut short (of fileName alone,
     // when given): the user is asked whether the copy of what the file held
     // before goes back.
@@ -60,6 +71,9 @@ private:
     // Told once a run for each: a copy a sync engine left beside the file
     // the fields now come from.
     void tellConflictCopies();
+    // Watches the file the fields belong to, and its folder: a file renamed
+    // over it ends the watch on the file itself.
+    void watchClipFile();
 
     QWidget *m_window;
     PasteFields &m_fields;
@@ -67,4 +81,12 @@ private:
     QString m_refusedFile;
     bool m_recoveryChecked = false;
     QSet<QString> m_toldConflicts;
+    QFileSystemWatcher *m_watcher;
+    // A sync engine writes a new file and renames it over the old one:
+    // looked at once the writing has settled.
+    QTimer *m_settle;
+    // The version on disk the user chose to keep the typing over, which is
+    // not asked about again.
+    DiskStamp m_keptOver;
+    bool m_askingAboutDisk = false;
 };

@@ -60,7 +60,7 @@ FieldsBinding::FieldsBinding(PasteFields &fields, const QList<QLineEdit *> &line
     connect(memo->document(), &QTextDocument::contentsChanged, this, memoTyped);
     connect(memo->document(), &QTextDocument::modificationChanged, this, memoTyped);
     m_fields.setMemoHolder(this);
-    showLineTexts();
+    showLineTexts(false);
 
     connect(&m_fields, &PasteFields::replaced, this, &FieldsBinding::showLineTexts);
     connect(&m_fields, &PasteFields::editedChanged, this, [this](bool edited) {
@@ -95,10 +95,20 @@ void FieldsBinding::replaceMemo(const QString &text)
     m_memo->setLines(text);
 }
 
-void FieldsBinding::showLineTexts()
+void FieldsBinding::reloadMemo(const QString &text)
 {
-    for (int n = 1; n <= m_lines.size(); ++n)
-        m_lines.at(n - 1)->setText(m_fields.text(n));
+    m_memo->reloadLines(text);
+}
+
+void FieldsBinding::showLineTexts(bool keepPlace)
+{
+    for (int n = 1; n <= m_lines.size(); ++n) {
+        QLineEdit *line = m_lines.at(n - 1);
+        const int caret = line->cursorPosition();
+        line->setText(m_fields.text(n));
+        if (keepPlace)
+            line->setCursorPosition(std::min(caret, int(line->text().size())));
+    }
 }
 
 QString FieldsBinding::textNotHandedOver()

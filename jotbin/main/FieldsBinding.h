@@ -31,7 +31,9 @@ private:
     qsizetype memoPiecesFrom(qsizetype from, qsizetype most,
                              const std::function<void(QStringView)> &take) const override;
     void replaceMemo(const QString &text) override;
-    void showLineTexts();
+    void reloadMemo(const QString &text) override;
+    // keepPlace: the carets stay where they were, as far as the new texts go.
+    void showLineTexts(bool keepPlace);
     static QString textNotHandedOver();
     void tellTextRefused(const QString &why);
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a clipboard file was on disk when the fields read or wrote it: the
+// file's own marks (its number, size and times) and a digest of its bytes.
+// The marks change with every write, also one that keeps the size and the
+// time as a sync engine does; the digest tells whether the bytes changed
+// with them, so that a file written again with what it held is no change.
+struct DiskStamp
+{
+    QByteArray marks;
+    QByteArray hash;
+
+    // The file at path as it is now; a null stamp when there is no plain
+    // file there to read.
+    static DiskStamp of(const QString &path);
+    bool isNull() const { return marks.isEmpty() || hash.isEmpty(); }
+
+    enum class Now {
+        Same,    // the same bytes (the marks may have changed)
+        Changed, // other bytes
+        Gone,    // no plain file there to read
+    };
+    // The file at path now, against this stamp; a file whose marks changed
+    // is read to tell. A null stamp is changed by any file.
+    Now compare(const QString &path) const;
+    // The same, and the stamp follows the marks of a file that is the same.
+    Now follow(const QString &path);
+};
