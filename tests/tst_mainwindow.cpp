@@ -887,11 +887,16 @@ void TestMainWindow::removeFromStartupSurvivesReshow()
 void TestMainWindow::startAtLoginAsAnotherProgramLeftIt_data()
 {
     QTest::addColumn<QString>("leaving");
+    QTest::addColumn<bool>("ticked");      // in the window, before the remover's run
     QTest::addColumn<bool>("removerRuns");
-    QTest::newRow("to the tray, the remover run meanwhile") << u"tray"_s << true;
-    QTest::newRow("by Exit, the remover run meanwhile") << u"exit"_s << true;
+    QTest::newRow("to the tray, the remover run meanwhile") << u"tray"_s << false << true;
+    QTest::newRow("by Exit, the remover run meanwhile") << u"exit"_s << false << true;
     // The user's own tick in this run is no one else's change.
-    QTest::newRow("to the tray, ticked in the window") << u"tray"_s << false;
+    QTest::newRow("to the tray, ticked in the window") << u"tray"_s << true << false;
+    // Ticked, then taken away by the remover before the file knew of the
+    // tick: the line reads as before, but the file was written and the
+    // entry is gone.
+    QTest::newRow("ticked, then the remover run") << u"tray"_s << true << true;
 }
 
 // The remover, run while Jotbin runs, writes FALSE on the start-at-login
@@ -900,15 +905,18 @@ void TestMainWindow::startAtLoginAsAnotherProgramLeftIt_data()
 void TestMainWindow::startAtLoginAsAnotherProgramLeftIt()
 {
     QFETCH(QString, leaving);
+    QFETCH(bool, ticked);
     QFETCH(bool, removerRuns);
     const QByteArray lines = "120\r\n90\r\n400\r\n600\r\n\r\n\r\n\r\n\r\n";
-    writeFile(optionsPath(), lines + (removerRuns ? "TRUE" : "FALSE") + "\r\n");
+    writeFile(optionsPath(), lines + (ticked ? "FALSE" : "TRUE") + "\r\n");
     showWindow();
-    QCOMPARE(AppGlobals->UseStartup, removerRuns);
-    if (removerRuns)
-        writeFile(optionsPath(), lines + "FALSE\r\n");
-    else
+    QCOMPARE(AppGlobals->UseStartup, !ticked);
+    if (ticked)
         AppGlobals->UseStartup = true;
+    if (removerRuns) {
+        QTest::qWait(20); // a write of another moment
+        writeFile(optionsPath(), lines + "FALSE\r\n");
+    }
     if (leaving == u"exit"_s)
         m_window->findChild<QAction *>(u"Exit1"_s)->trigger();
     else

@@ -3,6 +3,7 @@
 #include "globals/FolderRules.h"
 #include "globals/Globals.h"
 #include "globals/Settings.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 
@@ -26,6 +27,8 @@ SettingsStore::Read SettingsStore::readSettings(TGlobals &record, const QString 
     }
     m_optionsUnread = false;
     const bool optionsRead = LoadOptions(record, left, top, height, width);
+    m_optionsMarks =
+        Platform::fileStamp(record.DataDir + Platform::pathSeparator() + OptionsFileName);
     if (optionsRead)
         m_startAtLoginOnDisk = record.UseStartup;
     else
@@ -42,13 +45,37 @@ void SettingsStore::saveOptions(qint32 left, qint32 top, qint32 height, qint32 w
     if (m_optionsUnread)
         return;
     // The remover, run while Jotbin runs, takes start at login away and
-    // writes FALSE: Jotbin's own record would bring it back.
+    // writes FALSE: Jotbin's own record would bring it back. What another
+    // program wrote since Jotbin read or wrote the file is taken in: a line
+    // that changed, or, where the user changed the record meanwhile without
+    // the file knowing, a line that the entry in the start-at-login folder
+    // bears out (the entry is what starts the program at login).
     const std::optional<bool> onDisk = StartAtLoginOnDisk(m_settings.record());
-    if (onDisk && m_startAtLoginOnDisk && *onDisk != *m_startAtLoginOnDisk &&
-        *onDisk != m_settings.record().UseStartup)
-        m_settings.change([&onDisk](TGlobals &g) { g.UseStartup = *onDisk; });
+    const bool record = m_settings.record().UseStartup;
+    if (onDisk && *onDisk != record) {
+        const bool lineChanged = m_startAtLoginOnDisk && *onDisk != *m_startAtLoginOnDisk;
+        const bool writtenElsewhere = Platform::fileStamp(optionsPath()) != m_optionsMarks;
+        const bool entryAgrees = !Platform::startupEntryFileName().isEmpty() &&
+                                 startupEntryPresent() == *onDisk;
+        if (lineChanged || (writtenElsewhere && entryAgrees))
+            m_settings.change([&onDisk](TGlobals &g) { g.UseStartup = *onDisk; });
+    }
     SaveOptions(m_settings.record(), left, top, height, width);
     m_startAtLoginOnDisk = m_settings.record().UseStartup;
+    m_optionsMarks = Platform::fileStamp(optionsPath());
+}
+
+QString SettingsStore::optionsPath() const
+{
+    return m_settings.record().DataDir + Platform::pathSeparator() + OptionsFileName;
+}
+
+bool SettingsStore::startupEntryPresent() const
+{
+    const TGlobals &g = m_settings.record();
+    return !g.StartupDir.trimmed().isEmpty() &&
+           QFileInfo::exists(g.StartupDir + Platform::pathSeparator() +
+                             Platform::startupEntryFileName());
 }
 
 void SettingsStore::keepDamaged(const QString &dataDir, const QString &fileName)

@@ -40,8 +40,15 @@ private:
     QWidget *m_window;
     Settings &m_settings;
     bool m_optionsUnread = false;
-    // Start at login as Options.ini held it when Jotbin last read or wrote it.
+    QString optionsPath() const;
+    // Whether the entry that starts this program at login is in the folder.
+    bool startupEntryPresent() const;
+
+    // Start at login as Options.ini held it when Jotbin last read or wrote
+    // it, and the file's marks then: changed marks tell another program's
+    // write.
     std::optional<bool> m_startAtLoginOnDisk;
+    QByteArray m_optionsMarks;
 };
 
 // Start-at-login switched off: the session ends without Exit, which would

@@ -131,4 +131,37 @@ wait_for '! kill -0 ${pids[1]} 2>/dev/null' || fail "SIGTERM did not end the pro
 [[ ! -e $entry ]] || fail "the entry survived the end of the session"
 [[ -z $(visible "^Click on StartUp Folder$") ]] || fail "the remover started at the end of the session"
 [[ $(sed -n 9p "$work/app/Options.ini") == $'FALSE\r' ]] || fail "start-at-login is not recorded as off"
+
+# Unjot run by hand while Jotbin runs with start-at-login ticked: what it
+# took away stays away through a trip to the tray and F12.
+"$program" >"$work/third.log" 2>&1 &
+pids+=($!)
+wait_for '[[ -n $(visible "$main") ]]' || fail "the main window did not appear a third time"
+xdotool windowactivate --sync "$(visible "$main")"
+toggle_start_at_login on
+wait_for '[[ -f $entry ]]' || fail "ticking a third time wrote no entry"
+wait_for '[[ -z $(visible "^Set Stock Quote Options$") ]]' || fail "OK did not close the dialog"
+"$work/app/unjot" "$entry" >"$work/unjot.log" 2>&1 &
+pids+=($!)
+wait_for '[[ -n $(visible "^Click on StartUp Folder$") ]]' || fail "Unjot did not start"
+xdotool windowactivate --sync "$(visible "^Click on StartUp Folder$")"
+xdotool key Return
+wait_for '[[ -n $(visible "^Remove Jotbin from StartUp$") ]]' || fail "Unjot's window did not show"
+xdotool windowactivate --sync "$(visible "^Remove Jotbin from StartUp$")"
+xdotool key Return
+wait "${pids[3]}" || true
+[[ ! -e $entry ]] || fail "Unjot left the entry"
+xdotool windowactivate --sync "$(visible "$main")"
+xdotool key alt+F4
+wait_for '[[ -z $(visible "$main") ]]' || fail "the window did not go to the tray"
+sleep 0.5
+[[ $(sed -n 9p "$work/app/Options.ini") == $'FALSE\r' ]] || fail "a trip to the tray wrote start-at-login back"
+timeout 10 "$program" --show || fail "--show failed"
+wait_for '[[ -n $(visible "$main") ]]' || fail "--show did not bring the window back"
+xdotool windowactivate --sync "$(visible "$main")"
+xdotool key F12
+wait_for '! kill -0 ${pids[2]} 2>/dev/null' || fail "F12 did not end the program"
+[[ $(sed -n 9p "$work/app/Options.ini") == $'FALSE\r' ]] || fail "F12 wrote start-at-login back"
+[[ ! -e $entry ]] || fail "F12 brought the entry back"
+[[ -z $(visible "^Click on StartUp Folder$") ]] || fail "F12 started the remover"
 echo "PASS: start-at-login round trip"
