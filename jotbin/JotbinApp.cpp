@@ -14,6 +14,7 @@
 #include "widgets/WindowRole.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QPointer>
 
@@ -75,8 +76,23 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
             done(false);
             return;
         }
-        window->answerOutside(request.command == Channel::Command::Toggle, request.activationToken,
-                              std::move(done));
+        if (request.command != Channel::Command::Open) {
+            window->answerOutside(request.command == Channel::Command::Toggle,
+                                  request.activationToken, std::move(done));
+            return;
+        }
+        // Shown first, then opened as Open opens, its questions and messages
+        // over the window; the later start is answered before them.
+        const QString file = request.path;
+        window->answerOutside(false, request.activationToken,
+                              [window, file, done = std::move(done)](bool) {
+                                  const QFileInfo info(file);
+                                  done(info.isFile() && info.isReadable());
+                                  if (window)
+                                      QMetaObject::invokeMethod(
+                                          window, [window, file] { window->LoadClipFile(file); },
+                                          Qt::QueuedConnection);
+                              });
     });
     m_instance.serveFields(&m_fields, Platform::setClipboardText);
     // Ended from outside: a session manager, systemctl, Ctrl+C in a terminal.
@@ -97,7 +113,15 @@ std::optional<int> JotbinApp::startRunning(const CommandLine &line)
         // with the command line, goes back to the toolkit for the first show.
         Platform::useActivationToken(RequestFor(line).activationToken);
         window->show();
-        return endedAtStart();
+        if (const std::optional<int> ended = endedAtStart())
+            return ended;
+        // Started from a file manager: the file, once the window is up, as
+        // Open opens it.
+        if (line.action == CommandLine::Action::Open)
+            QMetaObject::invokeMethod(
+                window, [window, file = line.file] { window->LoadClipFile(file); },
+                Qt::QueuedConnection);
+        return std::nullopt;
     }
     // Started to hold the clipboard, which X11 empties when its owner ends:
     // the fields as a start fills them, and the window stays in the tray

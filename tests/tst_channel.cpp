@@ -100,6 +100,8 @@ private slots:
     void initTestCase();
     void parseRequest_data();
     void parseRequest();
+    void openRequest_data();
+    void openRequest();
     void replyHead_data();
     void replyHead();
     void exchange_data();
@@ -244,6 +246,49 @@ void TestChannel::parseRequest()
     QVERIFY(*parsed.request == expected);
     // What a later start sends is the same line.
     QCOMPARE(Channel::requestBytes(expected), line + '\n');
+}
+
+void TestChannel::openRequest_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("path"); // empty: refused as an argument
+
+    const QByteArray longest = "/" + QByteArray(Channel::MaxPathSize - 1, 'x');
+    QTest::newRow("plain") << QByteArray("jotbin/1 open /home/u/team.cpb") << u"/home/u/team.cpb"_s;
+    QTest::newRow("blanks, a per cent and letters past ASCII")
+        << QByteArray("jotbin/1 open /home/u/Team%20notes%2C%2050%25%20%C3%BC.cpb")
+        << u"/home/u/Team notes, 50% \u00fc.cpb"_s;
+    QTest::newRow("with the desktop's token")
+        << QByteArray("jotbin/1 open /t.cpb kwin-4") << u"/t.cpb"_s;
+    QTest::newRow("the longest path") << "jotbin/1 open " + longest << QString::fromLatin1(longest);
+    QTest::newRow("a path one byte longer") << "jotbin/1 open " + longest + 'x' << QString();
+    QTest::newRow("relative") << QByteArray("jotbin/1 open team.cpb") << QString();
+    QTest::newRow("no path") << QByteArray("jotbin/1 open") << QString();
+    QTest::newRow("a line feed inside") << QByteArray("jotbin/1 open /a%0Ab.cpb") << QString();
+    QTest::newRow("a broken escape") << QByteArray("jotbin/1 open /a%G1.cpb") << QString();
+    QTest::newRow("an escape cut short") << QByteArray("jotbin/1 open /a%4") << QString();
+    QTest::newRow("not UTF-8") << QByteArray("jotbin/1 open /a%FF.cpb") << QString();
+    QTest::newRow("a byte that should be escaped") << QByteArray("jotbin/1 open /a\"b") << QString();
+    QTest::newRow("a word after the token") << QByteArray("jotbin/1 open /a t x") << QString();
+}
+
+// A file to open travels escaped, so that any name a user can give comes
+// whole, and nothing else does.
+void TestChannel::openRequest()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, path);
+    const Channel::ParsedRequest parsed = Channel::parseRequest(line);
+    if (path.isEmpty()) {
+        QVERIFY(!parsed.request);
+        QCOMPARE(parsed.refusal, QByteArray(Channel::RefusedArgument));
+        return;
+    }
+    QVERIFY2(parsed.request, parsed.refusal.constData());
+    QCOMPARE(parsed.request->command, Channel::Command::Open);
+    QCOMPARE(parsed.request->path, path);
+    QCOMPARE(Channel::requestBytes(*parsed.request), line + '\n');
+    QVERIFY(Channel::requestBytes(*parsed.request).size() <= Channel::requestLimit(line));
 }
 
 void TestChannel::replyHead_data()

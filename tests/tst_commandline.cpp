@@ -128,8 +128,10 @@ void TestCommandLine::parse_data()
     bad("two commands", {u"--print"_s, u"1"_s, u"--copy"_s, u"2"_s}, u"only one"_s);
     bad("show twice", {u"--show"_s, u"--show"_s}, u"only one"_s);
     bad("copy twice", {u"--copy"_s, u"1"_s, u"--copy"_s, u"1"_s}, u"only one"_s);
-    bad("stray argument", {u"--show"_s, u"extra"_s}, u"Unexpected argument \"extra\""_s);
-    bad("a file name", {u"notes.cpb"_s}, u"Unexpected argument \"notes.cpb\""_s);
+    bad("a file with a command", {u"--show"_s, u"extra"_s}, u"given alone"_s);
+    good("a file to open", {u"notes.cpb"_s}, Action::Open);
+    bad("two files", {u"a.cpb"_s, u"b.cpb"_s}, u"Unexpected argument \"b.cpb\""_s);
+    bad("a file with no name", {u""_s}, u"no name"_s);
     bad("unknown option", {u"--bogus"_s}, u"Unknown option 'bogus'"_s);
 }
 
@@ -143,6 +145,9 @@ void TestCommandLine::parse()
     const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/jotbin"_s} + arguments);
     QVERIFY2(line.action == action, qPrintable(line.error));
     QCOMPARE(line.field, field);
+    // A file is handed on as a path from anywhere.
+    if (action == Action::Open)
+        QCOMPARE(line.file, QDir::current().absoluteFilePath(arguments.first()));
     if (action == Action::Error) {
         QVERIFY2(line.error.contains(error), qPrintable(line.error));
         QVERIFY(!line.error.contains(u'\n'));
@@ -167,11 +172,11 @@ void TestCommandLine::refusedOrAnswered_data()
         << QStringList{u"--show"_s, u"--toggle"_s} << 2 << QByteArray()
         << QByteArray("jotbin: Give only one of --show, --toggle, --copy and --print.");
     QTest::newRow("stray argument")
-        << QStringList{u"--print"_s, u"1"_s, u"x"_s} << 2 << QByteArray()
-        << QByteArray("jotbin: Unexpected argument \"x\".");
+        << QStringList{u"x.cpb"_s, u"y.cpb"_s} << 2 << QByteArray()
+        << QByteArray("jotbin: Unexpected argument \"y.cpb\".");
     QTest::newRow("help") << QStringList{u"--help"_s} << 0
                           << QByteArray(
-                                 "Usage: jotbin [--show | --toggle | --copy N | --print N]\n")
+                                 "Usage: jotbin [--show | --toggle | --copy N | --print N | FILE]\n")
                           << QByteArray();
     QTest::newRow("version") << QStringList{u"--version"_s} << 0
                              << QByteArray("Jotbin " JOTBIN_VERSION "\n") << QByteArray();

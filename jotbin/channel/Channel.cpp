@@ -1,7 +1,9 @@
 #include "jotbin/channel/Channel.h"
 
 #include "document/PasteFields.h"
+#include <QDir>
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +13,46 @@ namespace Channel {
 
 namespace {
 
-constexpr std::array<std::pair<Command, const char *>, 4> CommandWords{{
+constexpr std::array<std::pair<Command, const char *>, 5> CommandWords{{
     {Command::Show, "show"},
     {Command::Toggle, "toggle"},
     {Command::Copy, "copy"},
     {Command::Print, "print"},
+    {Command::Open, "open"},
 }};
+
+constexpr char OpenStart[] = "jotbin/1 open ";
+
+// A path's bytes on the line: every byte but the letters, the digits and
+// "-._~/" as %XX, so that blanks, line feeds and the rest travel as data.
+QByteArray encodedPath(const QString &path)
+{
+    return path.toUtf8().toPercentEncoding("/");
+}
+
+std::optional<QString> decodedPath(QByteArrayView word)
+{
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                           c == '~' || c == '/';
+        if (plain)
+            continue;
+        const auto hex = [](char h) {
+            return (h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f');
+        };
+        if (c != '%' || i + 2 >= word.size() || !hex(word[i + 1]) || !hex(word[i + 2]))
+            return std::nullopt;
+        i += 2;
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(word.toByteArray());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString path = utf8(bytes);
+    if (utf8.hasError() || !isOpenPath(path))
+        return std::nullopt;
+    return path;
+}
 
 bool takesField(Command command)
 {
@@ -56,10 +92,25 @@ std::optional<qsizetype> size(QByteArrayView word)
 
 bool takesToken(Command command)
 {
-    return command == Command::Show || command == Command::Toggle;
+    return command == Command::Show || command == Command::Toggle || command == Command::Open;
 }
 
 } // namespace
+
+qsizetype requestLimit(QByteArrayView start)
+{
+    const QByteArrayView open(OpenStart);
+    const qsizetype common = std::min(start.size(), open.size());
+    return start.first(common) == open.first(common) ? MaxOpenRequestSize : MaxRequestSize;
+}
+
+bool isOpenPath(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.toUtf8().size() > MaxPathSize)
+        return false;
+    return std::none_of(path.begin(), path.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
 
 bool isActivationToken(QByteArrayView token)
 {
@@ -77,6 +128,8 @@ QByteArray requestBytes(const Request &request)
     }
     if (takesField(request.command))
         bytes += ' ' + QByteArray::number(request.field);
+    if (request.command == Command::Open)
+        bytes += ' ' + encodedPath(request.path);
     if (takesToken(request.command) && isActivationToken(request.activationToken))
         bytes += ' ' + request.activationToken;
     return bytes + '\n';
@@ -98,6 +151,17 @@ ParsedRequest parseRequest(QByteArrayView line)
         return refuse(RefusedCommand);
     Request request;
     request.command = known->first;
+    if (request.command == Command::Open) {
+        if (parts.size() < 3 || parts.size() > 4)
+            return refuse(RefusedArgument);
+        const std::optional<QString> path = decodedPath(parts[2]);
+        if (!path || (parts.size() == 4 && !isActivationToken(parts[3])))
+            return refuse(RefusedArgument);
+        request.path = *path;
+        if (parts.size() == 4)
+            request.activationToken = parts[3].toByteArray();
+        return {request, {}};
+    }
     if (takesToken(request.command)) {
         if (parts.size() == 3 && isActivationToken(parts[2]))
             request.activationToken = parts[2].toByteArray();

@@ -16,26 +16,29 @@ namespace Channel {
 // The word every request starts with; another version is refused.
 inline constexpr char Version[] = "jotbin/1";
 
-enum class Command { Show, Toggle, Copy, Print };
+enum class Command { Show, Toggle, Copy, Print, Open };
 
 struct Request
 {
     Request() = default;
-    Request(Command command, int field = 0, QByteArray activationToken = {})
-        : command(command), field(field), activationToken(std::move(activationToken))
+    Request(Command command, int field = 0, QByteArray activationToken = {}, QString path = {})
+        : command(command), field(field), activationToken(std::move(activationToken)),
+          path(std::move(path))
     {}
 
     Command command = Command::Show;
     // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
-    // Show and Toggle: the leave to come forward that the desktop gave the
-    // later start, when it gave one (isActivationToken).
+    // Show, Toggle and Open: the leave to come forward that the desktop
+    // gave the later start, when it gave one (isActivationToken).
     QByteArray activationToken;
+    // Open: the clipboard file, an absolute path (isOpenPath).
+    QString path;
 
     bool operator==(const Request &other) const
     {
         return command == other.command && field == other.field &&
-               activationToken == other.activationToken;
+               activationToken == other.activationToken && path == other.path;
     }
 };
 
@@ -45,8 +48,16 @@ inline constexpr qsizetype MaxTokenSize = 255;
 bool isActivationToken(QByteArrayView token);
 
 // A request line, its line feed included, is never longer: anything longer
-// is no request of ours and is not read on.
+// is no request of ours and is not read on. An open request carries a path
+// of up to MaxPathSize bytes of UTF-8, each written as up to three.
 inline constexpr qsizetype MaxRequestSize = 320;
+inline constexpr qsizetype MaxPathSize = 4096;
+inline constexpr qsizetype MaxOpenRequestSize = MaxRequestSize + 3 * MaxPathSize;
+// The longest the request that starts with these bytes may be.
+qsizetype requestLimit(QByteArrayView start);
+// A path an open request may carry: absolute, at most MaxPathSize bytes of
+// UTF-8, no control character.
+bool isOpenPath(const QString &path);
 // A field's text in a reply is never longer (UTF-8 bytes): the memo holds at
 // most 64 Mi characters, 192 MiB of UTF-8, and a client must not be made to
 // take more.
@@ -67,6 +78,8 @@ inline constexpr char RefusedEmpty[] = "empty";
 inline constexpr char RefusedClipboard[] = "clipboard";
 // Show or toggle, but the desktop did not let the window come forward.
 inline constexpr char RefusedActivation[] = "activation";
+// Open of a file that is no plain file Jotbin can read.
+inline constexpr char RefusedFile[] = "file";
 
 // The request line, its line feed included.
 QByteArray requestBytes(const Request &request);

@@ -1,8 +1,10 @@
 #include "jotbin/channel/CommandLine.h"
 
 #include "document/PasteFields.h"
+#include "jotbin/channel/Channel.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -87,8 +89,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         line.action = CommandLine::Action::Version;
         return line;
     }
-    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
-        return fail(QStringLiteral("Unexpected argument \"%1\".").arg(stray.first()));
+    // One clipboard file, given alone: as a file manager opens it.
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return fail(QStringLiteral("Unexpected argument \"%1\".").arg(files.at(1)));
 
     // One command a start; a command given twice is two as well.
     const QStringList commandNames = options.show.names() + options.toggle.names() +
@@ -98,6 +102,19 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         commands += commandNames.contains(name);
     if (commands > 1)
         return fail(QStringLiteral("Give only one of --show, --toggle, --copy and --print."));
+    if (!files.isEmpty()) {
+        if (commands > 0)
+            return fail(QStringLiteral("A file to open is given alone, without --show, "
+                                       "--toggle, --copy or --print."));
+        const QString file = files.first();
+        if (file.isEmpty())
+            return fail(QStringLiteral("The file to open has no name."));
+        line.file = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        if (!Channel::isOpenPath(line.file))
+            return fail(QStringLiteral("\"%1\" is not a path Jotbin can open.").arg(file));
+        line.action = CommandLine::Action::Open;
+        return line;
+    }
 
     if (parser.isSet(options.show)) {
         line.action = CommandLine::Action::Show;
@@ -135,9 +152,10 @@ QString CommandLineUsage(const QString &program)
     QString name = QFileInfo(program).fileName();
     if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         name.chop(4);
-    return QStringLiteral("Usage: %1 [--show | --toggle | --copy N | --print N]\n"
+    return QStringLiteral("Usage: %1 [--show | --toggle | --copy N | --print N | FILE]\n"
                           "Keeps snippets at hand in the system tray. Without an option, starts "
-                          "Jotbin,\nor brings the running Jotbin's window forward.\n\n")
+                          "Jotbin,\nor brings the running Jotbin's window forward. With a "
+                          "clipboard file (.cpb),\nopens it there, or starts with it.\n\n")
                .arg(name.isEmpty() ? QStringLiteral("jotbin") : name) +
            help.mid(qMax<qsizetype>(list, 0));
 }

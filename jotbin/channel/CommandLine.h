@@ -14,6 +14,7 @@ struct CommandLine
         Toggle, // --toggle: show the window, or hide it when it is shown and active
         Copy,   // --copy N: put field N on the clipboard, leaving the window as it is
         Print,  // --print N: write field N to standard output
+        Open,   // FILE: open the clipboard file in the running Jotbin, or start with it
         Help,
         Version,
         Error, // error says what is wrong, in one line
@@ -22,6 +23,8 @@ struct CommandLine
     Action action = Action::Start;
     // Copy and Print: the paste field's number (PasteFields).
     int field = 0;
+    // Open: the file, as an absolute path.
+    QString file;
     QString error;
 };
 

@@ -136,6 +136,8 @@ Channel::Request RequestFor(const CommandLine &line)
         return {Channel::Command::Copy, line.field, {}};
     case CommandLine::Action::Print:
         return {Channel::Command::Print, line.field, {}};
+    case CommandLine::Action::Open:
+        return {Channel::Command::Open, 0, activationToken(), line.file};
     default:
         return {Channel::Command::Show, 0, activationToken()};
     }

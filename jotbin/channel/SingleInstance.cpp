@@ -229,13 +229,15 @@ void SingleInstance::serve(Platform::LocalConnection *socket)
         if (*answered)
             return;
         // Never more than a request can be: a flood is not read on.
-        *line += socket->read(Channel::MaxRequestSize - line->size());
+        *line += socket->read(Channel::MaxOpenRequestSize - line->size());
+        const qsizetype limit = Channel::requestLimit(*line);
         const qsizetype end = line->indexOf('\n');
-        if (end < 0) {
-            if (line->size() >= Channel::MaxRequestSize)
-                reply(Channel::refusedReply(Channel::RefusedSize));
+        if (end >= limit || (end < 0 && line->size() >= limit)) {
+            reply(Channel::refusedReply(Channel::RefusedSize));
             return;
         }
+        if (end < 0)
+            return;
         // Whatever the request sets off may run an event loop of its own,
         // in which the peer can go; the request's time is up only for one
         // that has not come whole.
@@ -279,6 +281,15 @@ void SingleInstance::answer(QByteArrayView line,
     // Done before the reply, so that a field copied is on the clipboard once
     // the later start ends, and a window shown is in front.
     switch (request.command) {
+    case Channel::Command::Open:
+        if (!m_present) {
+            reply(Channel::refusedReply(Channel::RefusedCommand));
+            return;
+        }
+        m_present(request, [reply](bool opened) {
+            reply(opened ? Channel::okReply() : Channel::refusedReply(Channel::RefusedFile));
+        });
+        return;
     case Channel::Command::Show:
     case Channel::Command::Toggle:
         if (!m_present) {
@@ -500,7 +511,8 @@ SingleInstance::Sent SingleInstance::send(const Channel::Request &request, QByte
         if (connected == Platform::LocalClient::Connect::Connected) {
             if (!Platform::peerIsThisUser(socket.descriptor()))
                 return fail(tr("it runs as another user."));
-            if (sent.command == Channel::Command::Show || sent.command == Channel::Command::Toggle)
+            if (sent.command == Channel::Command::Show || sent.command == Channel::Command::Toggle ||
+                sent.command == Channel::Command::Open)
                 Platform::letPeerComeForward(socket.descriptor());
 
             // A busy Jotbin may answer and close before the request is
@@ -581,6 +593,9 @@ void SingleInstance::refused(const Channel::Request &request, const QByteArray &
         m_error = tr("The running Jotbin could not take the clipboard.");
     else if (refusal == Channel::RefusedActivation)
         m_error = tr("The desktop did not bring the Jotbin window forward.");
+    else if (refusal == Channel::RefusedFile)
+        m_error = tr("The running Jotbin could not open \"%1\"; its window says why.")
+                      .arg(QDir::toNativeSeparators(request.path));
     else
         m_error =
             tr("The running Jotbin refused the request (%1).").arg(QString::fromLatin1(refusal));

@@ -67,10 +67,11 @@ public:
         m_fields = fields;
         m_toClipboard = std::move(toClipboard);
     }
-    // How the first program answers show and toggle: the request (the
+    // How the first program answers show, toggle and open: the request (the
     // desktop's activation token in it), and the call that answers it, once
     // the window is where it was asked to be, with whether the desktop let
-    // it come forward. Without one they are refused.
+    // it come forward (open: whether the file can be opened). Without one
+    // they are refused.
     using Presenter =
         std::function<void(const Channel::Request &request, std::function<void(bool)> done)>;
     void presentWindow(Presenter presenter) { m_present = std::move(presenter); }
