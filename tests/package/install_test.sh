@@ -56,6 +56,13 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" </dev/null >"$work/a
 [[ -L /usr/bin/jotbin && -x /usr/lib/jotbin/jotbin && -x /usr/lib/jotbin/unjot ]] ||
     fail "the programs are not where the package puts them"
 [[ -f /usr/lib/jotbin/HELP/index.htm ]] || fail "the help pages are not installed"
+# The package's triggers made the type of clipboard files known, opened with
+# Jotbin.
+printf 'one\r\n\r\n\r\n\r\n' >"$work/team.cpb"
+[[ $(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$work/team.cpb") == application/x-jotbin-clipboard ]] ||
+    fail "the installed package leaves .cpb files of type '$(xdg-mime query filetype "$work/team.cpb")'"
+grep -q '^application/x-jotbin-clipboard=.*jotbin.desktop' /usr/share/applications/mimeinfo.cache ||
+    fail "the desktop does not know that Jotbin opens clipboard files"
 
 id "$user" >/dev/null 2>&1 || useradd -m -s /bin/sh "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
