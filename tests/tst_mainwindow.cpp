@@ -30,6 +30,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QFileDialog>
 #include <QTextBlock>
 
 #include "tests/FreshMainWindow.h"
@@ -136,6 +140,7 @@ private slots:
     void changeOnDiskUnderTyping();
     void saveOverAnUnseenChangeAsks_data();
     void saveOverAnUnseenChangeAsks();
+    void openDialogShowsNamesWhole();
 
 private:
     QLineEdit *edit(int n) const { return m_window->findChild<QLineEdit *>(u"Edit%1"_s.arg(n)); }
@@ -1905,6 +1910,60 @@ void TestMainWindow::saveOverAnUnseenChangeAsks()
     QCOMPARE(QFile::exists(elsewhere), savedAs);
     if (savedAs)
         QCOMPARE(readFile(elsewhere), QByteArray("mine\r\n\r\n\r\n\r\n"));
+}
+
+// A conflict copy's name differs from its file's in the middle: the Open
+// dialog shows every name whole.
+void TestMainWindow::openDialogShowsNamesWhole()
+{
+    QTemporaryDir folder;
+    const QString copy = u"team.sync-conflict-20270103-073941-4TZYE2J.cpb"_s;
+    writeFile(folder.filePath(u"team.cpb"_s), "one\r\n");
+    writeFile(folder.filePath(copy), "two\r\n");
+    showWindow();
+    bool looked = false;
+    QString why;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        const auto done = qScopeGuard([&] {
+            if (dialog)
+                dialog->reject();
+        });
+        if (!dialog) {
+            why = u"no file dialog"_s;
+            return;
+        }
+        auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+        if (!view || !view->isVisible()) {
+            why = u"the dialog shows no details"_s;
+            return;
+        }
+        // Once the folder is read.
+        QModelIndex index;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (index = view->model()->match(view->rootIndex().model()->index(0, 0, view->rootIndex()),
+                                          Qt::DisplayRole, copy, 1, Qt::MatchExactly)
+                         .value(0))
+                .isValid(),
+            5000);
+        QTest::qWait(100);
+        const int needed = view->fontMetrics().horizontalAdvance(copy);
+        const QRect shown = view->visualRect(index);
+        looked = view->textElideMode() == Qt::ElideNone && shown.width() >= needed &&
+                 view->header()->sectionSize(0) >= needed &&
+                 view->viewport()->width() >= view->header()->sectionSize(0);
+        if (!looked)
+            why = u"name %1 wide, shown %2, column %3, view %4"_s.arg(needed)
+                      .arg(shown.width())
+                      .arg(view->header()->sectionSize(0))
+                      .arg(view->viewport()->width());
+    });
+    Dialogs::FileRequest request;
+    request.title = u"Open"_s;
+    request.folder = folder.path();
+    request.filter = u"Clipboard Files (*.cpb)"_s;
+    QVERIFY(!Dialogs::askForFile(m_window.get(), request));
+    QVERIFY2(looked, qPrintable(why));
 }
 
 #include "tst_mainwindow.moc"

@@ -7,11 +7,13 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -62,6 +64,33 @@ bool ended()
     return endedForGood;
 }
 
+// The names of the files whole, never cut in the middle: a sync engine's
+// conflict copy differs from the file in its middle. The list gives way to
+// the details, whose name column takes the longest name, and the dialog
+// widens for it as far as the screen allows. A desktop's own dialog shows
+// its names as the desktop does.
+static void showNamesWhole(QFileDialog &dialog)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
+        view->setTextElideMode(Qt::ElideNone);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    details->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // As the folder is read, the dialog grows as wide as its names ask.
+    QObject::connect(details->header(), &QHeaderView::sectionResized, &dialog,
+                     [&dialog, details] {
+                         const int wanted = details->header()->length() +
+                                            dialog.width() - details->viewport()->width();
+                         const QScreen *screen = dialog.screen();
+                         const int most = screen ? screen->availableGeometry().width() * 9 / 10
+                                                 : wanted;
+                         if (wanted > dialog.width())
+                             dialog.resize(std::min(wanted, most), dialog.height());
+                     });
+}
+
 std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
 {
     if (endedForGood)
@@ -77,6 +106,7 @@ std::optional<QString> askForFile(QWidget *parent, const FileRequest &request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     // Saving over a file replaces it without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    showNamesWhole(dialog);
     makeModal(dialog, parent);
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
