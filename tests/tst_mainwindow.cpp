@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QHeaderView>
@@ -1260,6 +1261,12 @@ void TestMainWindow::conflictCopyIsToldOnce()
     QTRY_COMPARE(m_messages.size(), 2);
     QVERIFY(m_messages[1].text.contains(QDir::toNativeSeparators(later)));
     QVERIFY(!m_messages[1].text.contains(QDir::toNativeSeparators(copy)));
+    // One that a sync engine brings beside the open file while it is open,
+    // the file itself unchanged, is told as it comes.
+    const QString third = m_dir.filePath(u"team.sync-conflict-20270103-090000-ABCDEFG.cpb"_s);
+    writeFile(third, "four\r\n\r\n\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 3, 5000);
+    QVERIFY(m_messages[2].text.contains(QDir::toNativeSeparators(third)));
 }
 
 void TestMainWindow::oversizedFilesAreRefused_data()
@@ -1845,13 +1852,29 @@ void TestMainWindow::changeOnDiskUnderTyping()
     }
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
     QVERIFY2(asked[0].text.contains(nativePath(team)), qPrintable(asked[0].text));
+    if (answer == 0 && shown) {
+        // Changed again while another dialog of the window is open: asked
+        // once it is closed, not over it.
+        QDialog other(m_window.get());
+        other.setModal(true);
+        other.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &other);
+        edit(4)->setFocus();
+        QTest::keyClicks(edit(4), u"typed again"_s);
+        writeAsAnotherProgram(team, "one\r\n\r\nthree from A again\r\n\r\n", true);
+        QTest::qWait(1500);
+        QCOMPARE(asked.size(), 1);
+        other.close();
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 5000);
+        QCOMPARE(edit(3)->text(), u"three from A again"_s);
+    }
     if (answer == 0) {
-        QCOMPARE(edit(3)->text(), u"three from A"_s);
+        QCOMPARE(edit(3)->text(), shown ? u"three from A again"_s : u"three from A"_s);
         QCOMPARE(edit(4)->text(), QString());
         QStringList kept = QDir(clipDir).entryList(QDir::Files);
         for (const QString &before : keptBefore)
             kept.removeOne(before);
-        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.size(), shown ? 2 : 1);
         QVERIFY(readFile(clipDir + u'/' + kept[0]).contains("typed by B"));
         return;
     }

@@ -30,12 +30,16 @@ namespace {
 // Long enough for a sync engine's write and rename to be over, short enough
 // to seem at once.
 constexpr int SettleTime = 300;
+// How soon a change to ask about is looked at again while another dialog
+// is open.
+constexpr int AskAgainTime = 2000;
 
 } // namespace
 
 ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, Settings &settings)
     : QObject(window), m_window(window), m_fields(fields), m_settings(settings),
-      m_watcher(new QFileSystemWatcher(this)), m_settle(new QTimer(this))
+      m_watcher(new QFileSystemWatcher(this)), m_settle(new QTimer(this)),
+      m_askAgain(new QTimer(this))
 {
     // Options.ini keeps the file the fields belong to.
     connect(&fields, &PasteFields::clipFileNameChanged, this, [this](const QString &fileName) {
@@ -46,6 +50,9 @@ ClipFileCommands::ClipFileCommands(QWidget *window, PasteFields &fields, Setting
     m_settle->setSingleShot(true);
     m_settle->setInterval(SettleTime);
     connect(m_settle, &QTimer::timeout, this, &ClipFileCommands::checkClipFileOnDisk);
+    m_askAgain->setSingleShot(true);
+    m_askAgain->setInterval(AskAgainTime);
+    connect(m_askAgain, &QTimer::timeout, this, &ClipFileCommands::checkClipFileOnDisk);
     const auto changed = [this] { m_settle->start(); };
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
@@ -82,8 +89,12 @@ void ClipFileCommands::checkClipFileOnDisk()
     // again once it is answered.
     if (m_askingAboutDisk || Dialogs::ended())
         return;
-    if (m_fields.clipFileOnDisk() != DiskStamp::Now::Changed)
+    if (m_fields.clipFileOnDisk() != DiskStamp::Now::Changed) {
+        // A sync engine's conflict copy comes beside the file on its own,
+        // as the file the other side kept.
+        tellConflictCopies();
         return;
+    }
     const QString fileName = m_fields.clipFileName();
     const DiskStamp stamp = DiskStamp::of(fileName);
     if (stamp.isNull() || (!m_keptOver.isNull() && stamp.hash == m_keptOver.hash))
@@ -101,6 +112,12 @@ void ClipFileCommands::checkClipFileOnDisk()
     }
     if (!m_window->isVisible())
         return;
+    // Not over another dialog of the window (a Save As, the settings):
+    // asked once it is closed.
+    if (QApplication::activeModalWidget()) {
+        m_askAgain->start();
+        return;
+    }
     m_askingAboutDisk = true;
     const int answer = Dialogs::askChoice(
         m_window, QApplication::applicationName(),

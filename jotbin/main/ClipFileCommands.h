@@ -85,6 +85,8 @@ private:
     // A sync engine writes a new file and renames it over the old one:
     // looked at once the writing has settled.
     QTimer *m_settle;
+    // A change to ask about while another dialog of the window is open.
+    QTimer *m_askAgain;
     // The version on disk the user chose to keep the typing over, which is
     // not asked about again.
     DiskStamp m_keptOver;
