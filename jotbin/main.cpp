@@ -4,6 +4,7 @@
 #include "jotbin/JotbinApp.h"
 #include "jotbin/channel/OutsideRequests.h"
 #include "platform/Display.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 
@@ -11,10 +12,7 @@
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine line = ParseCommandLine(arguments);
+    const CommandLine line = ParseCommandLine(Platform::commandLineArguments(argc, argv));
     if (const std::optional<int> done = AnswerWithoutWindows(argc, argv, line))
         return *done;
 

@@ -39,6 +39,10 @@ QString favoritesDir();
 QString desktopDir();
 // File names of the two programs as they lie in a folder.
 QString executableFileName();
+// The program's arguments as the user gave them, its own name first: on
+// Windows from the command line in UTF-16, so that a file name in any
+// language comes whole, not through the code page of argv.
+QStringList commandLineArguments(int argc, char *argv[]);
 // Where the running program's file is, links resolved; also before the
 // application object is made.
 QString programPath();

@@ -100,6 +100,14 @@ QString removerFileName()
     return QStringLiteral("unjot");
 }
 
+QStringList commandLineArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 QString programPath()
 {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

@@ -19,6 +19,7 @@
 
 #include <aclapi.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
@@ -97,6 +98,22 @@ QString executableFileName()
 QString removerFileName()
 {
     return QStringLiteral("Unjot.exe");
+}
+
+QStringList commandLineArguments(int argc, char *argv[])
+{
+    int count = 0;
+    LPWSTR *words = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList arguments;
+    if (!words) {
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return arguments;
+    }
+    for (int i = 0; i < count; ++i)
+        arguments << QString::fromWCharArray(words[i]);
+    LocalFree(words);
+    return arguments;
 }
 
 QString programPath()
