@@ -16,6 +16,9 @@ SetCompressor /SOLID lzma
 !include "WinMessages.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Jotbin"
+; Clipboard files open with Jotbin, for this user alone.
+!define FILE_TYPE "Jotbin.ClipboardFile"
+!define CLASSES "Software\Classes"
 !define MARK "Installed by setup.jotbin"
 
 Name "Jotbin ${VERSION}"
@@ -93,6 +96,14 @@ Section "Jotbin"
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     IntFmt $0 "0x%08X" $0
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "Jotbin clipboard file"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" '"$INSTDIR\jotbin.exe",0'
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" '"$INSTDIR\jotbin.exe" "%1"'
+    WriteRegStr HKCU "${CLASSES}\.cpb" "" "${FILE_TYPE}"
+    WriteRegStr HKCU "${CLASSES}\.cpb\OpenWithProgids" "${FILE_TYPE}" ""
+    ; Explorer shows the new icon and opener without a restart.
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
 Section "Uninstall"
@@ -113,6 +124,20 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Jotbin\Remove Jotbin from System Start Up.lnk"
     RMDir "$SMPROGRAMS\Jotbin"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; The file type, while it is still Jotbin's: a program the user chose
+    ; for .cpb files since keeps them.
+    ReadRegStr $0 HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" ""
+    ${If} $0 == '"$INSTDIR\jotbin.exe" "%1"'
+        DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
+        DeleteRegValue HKCU "${CLASSES}\.cpb\OpenWithProgids" "${FILE_TYPE}"
+        DeleteRegKey /ifempty HKCU "${CLASSES}\.cpb\OpenWithProgids"
+        ReadRegStr $0 HKCU "${CLASSES}\.cpb" ""
+        ${If} $0 == "${FILE_TYPE}"
+            DeleteRegValue HKCU "${CLASSES}\.cpb" ""
+        ${EndIf}
+        DeleteRegKey /ifempty HKCU "${CLASSES}\.cpb"
+        System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+    ${EndIf}
     ; What the setup put there, and nothing else: the folder goes only when
     ; that leaves it empty.
     Delete "$INSTDIR\${MARK}"

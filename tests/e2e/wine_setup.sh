@@ -47,6 +47,12 @@ for value in "DisplayName.*Jotbin" "DisplayVersion.*$version" "Publisher.*Jotbin
     'UninstallString.*uninstall\.exe' 'DisplayIcon.*jotbin\.exe' 'EstimatedSize'; do
     grep -q "$value" <<<"$entry" || fail "the Apps & features entry lacks $value: $entry"
 done
+# Clipboard files open with the installed Jotbin, for this user.
+classes='HKCU\Software\Classes'
+run reg query "$classes\.cpb" /ve 2>/dev/null | tr -d '\r' | grep -q 'Jotbin\.ClipboardFile' ||
+    fail "the setup did not give .cpb files Jotbin's type"
+run reg query "$classes\Jotbin.ClipboardFile\shell\open\command" /ve 2>/dev/null | tr -d '\r' |
+    grep -qi 'Programs\\Jotbin\\jotbin\.exe" "%1"' || fail "Jotbin's type does not open with the installed Jotbin"
 
 # The Start-menu entry starts the installed program.
 start_from_menu() {
@@ -90,6 +96,30 @@ activate "$(visible "^Remove Jotbin from StartUp$")" Return
 wait_for '[[ -z $(visible "^Remove Jotbin from StartUp$") ]]' || fail "OK did not end Unjot"
 start_from_menu
 
+# A clipboard file opened as Explorer opens it: the program its type's
+# command names, given the file for %1 (Wine's own shell reads only the
+# machine's file types, not the user's), in a name past the code page.
+activate "$(visible "$main")" F12
+gone || fail "F12 did not end the installed Jotbin"
+printf 'from the file\r\n\r\n\r\n\r\n' >"$prefix/drive_c/Notizen über Tee.cpb"
+command=$(run reg query "$classes\Jotbin.ClipboardFile\shell\open\command" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+opener=$(sed -n 's/^"\(.*\)" "%1"$/\1/p' <<<"$command")
+[[ -n $opener ]] || fail "the type's command is not a program given the file: $command"
+run "$opener" 'C:\Notizen über Tee.cpb' >>"$work/jotbin.log" 2>&1 &
+main='^Jotbin( / Launch Favorites| - Notizen über Tee\.cpb)( \*)?$'
+# The typing kept since the first start is kept in a file of its own first,
+# as an Open keeps it, and said so.
+wait_for '[[ -n $(visible "^Jotbin$") ]]' 200 || fail "opening a .cpb file over unsaved typing said nothing"
+import -window root "$shots/wine-setup-typing-kept.png"
+activate "$(visible "^Jotbin$")" Return
+wait_for '[[ -n $(visible "^Jotbin - Notizen über Tee\.cpb$") ]]' 200 || fail "opening a .cpb file started no Jotbin with it"
+import -window root "$shots/wine-setup-opened-file.png"
+run cmd /c "$(printf 'C:\\users\\%s\\AppData\\Local\\Programs\\Jotbin\\jotbin.exe' "$(id -un)") --print 1 > C:\\printed.txt" \
+    >/dev/null 2>&1 || fail "--print 1 from cmd failed"
+[[ $(cat "$prefix/drive_c/printed.txt") == "from the file" ]] || fail "the opened file's field 1 is '$(cat "$prefix/drive_c/printed.txt")'"
+activate "$(visible "$main")"
+
 # Start at login pointed at the installed program, and typing not yet
 # saved: the uninstaller ends Jotbin first, as a logout does.
 mkdir -p "$startup"
@@ -101,6 +131,9 @@ gone || fail "the uninstaller did not end the running Jotbin"
 wait_for '[[ ! -e $installed/jotbin.exe ]]' 300 || fail "the uninstaller left $installed/jotbin.exe"
 wait_for '[[ ! -e $menu ]]' 100 || fail "the uninstaller left the Start-menu folder"
 ! run reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left the Apps & features entry"
+! run reg query "$classes\Jotbin.ClipboardFile" >/dev/null 2>&1 || fail "the uninstaller left Jotbin's file type"
+! run reg query "$classes\.cpb" /ve 2>/dev/null | tr -d '\r' | grep -q 'Jotbin' ||
+    fail "the uninstaller left .cpb files of Jotbin's type"
 [[ ! -e $startup/Jotbin.lnk ]] || fail "the uninstaller left the start-at-login shortcut of the installed program"
 [[ -f $data/Options.ini ]] || fail "the uninstaller removed the data"
 grep -q "typed before the removal" "$data/Recovery.jotbin" ||
