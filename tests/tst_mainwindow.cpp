@@ -1796,6 +1796,16 @@ void TestMainWindow::changeOnDiskIsTaken()
     }
     QVERIFY(asked.isEmpty());
     QVERIFY(m_messages.isEmpty());
+    // The memo's new version is one step of its undo history: taken back,
+    // the memo is as before, and counts as typing.
+    if (shown) {
+        memo()->setFocus();
+        memo()->undo();
+        QCOMPARE(memo()->toPlainText(), u"line 1\nline 2\n"_s);
+        QVERIFY(m_window->findChild<QPlainTextEdit *>(u"Memo1"_s)->document()->isModified());
+        memo()->redo();
+        QCOMPARE(memo()->toPlainText(), u"line 1\nline 2\nline 3\n"_s);
+    }
 
     // B's own edit, saved over the file, keeps A's.
     if (!shown)

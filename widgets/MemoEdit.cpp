@@ -64,6 +64,9 @@ void MemoEdit::reloadLines(const QString &text)
     m_from = 0;
     if (linesEnd(Step) == m_text.size()) {
         m_text.clear();
+        // The memo the same in the new version: nothing to take back.
+        if (toPlainText() == text)
+            return;
         QTextCursor all(document());
         all.beginEditBlock();
         all.select(QTextCursor::Document);
