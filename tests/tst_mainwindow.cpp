@@ -38,6 +38,7 @@
 #include <QTextBlock>
 
 #include "tests/FreshMainWindow.h"
+#include "platform/Files.h"
 #include "tests/TestFiles.h"
 #include <QToolBar>
 
@@ -1740,8 +1741,8 @@ void writeAsAnotherProgram(const QString &path, const QByteArray &bytes, bool re
         return;
     }
     writeFile(path + u".syncing"_s, bytes);
-    QVERIFY(std::rename(QFile::encodeName(path + u".syncing"_s).constData(),
-                        QFile::encodeName(path).constData()) == 0);
+    QString error;
+    QVERIFY2(Platform::replaceFile(path + u".syncing"_s, path, &error), qPrintable(error));
 }
 
 struct Asked

@@ -671,7 +671,10 @@ clipboard_is() { clipboard >"$work/clipboard" && cmp -s "$work/clipboard" "$1"; 
 set_clipboard() {
     local text=$1
     case $compositor in
-    sway | kwin) as_user sh -c 'printf %s "$1" | wl-copy' sh "$text" >/dev/null 2>&1 ;;
+    # The type given, as a program that copies text gives it: left to itself,
+    # wl-copy guesses one through xdg-mime, which in a session this bare
+    # names none a program can read.
+    sway | kwin) as_user sh -c 'printf %s "$1" | wl-copy --type text/plain' sh "$text" >/dev/null 2>&1 ;;
     mutter) as_user sh -c 'printf %s "$1" | xclip -selection clipboard' sh "$text" >/dev/null 2>&1 ;;
     esac
     wait_for '[[ $(clipboard) == "$text" ]]' || fail "the clipboard does not take '$text'"

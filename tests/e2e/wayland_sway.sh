@@ -118,7 +118,7 @@ case_copy_xwayland() {
     wait_for focused || fail "the window did not show with the focus: $(sway_windows "$pid")"
     [[ $(sway_shell "$pid") == xwayland ]] || fail "the default start is a $(sway_shell "$pid") window"
     # The primary selection (a middle click's) stays the user's.
-    as_user sh -c 'printf primary | wl-copy --primary' >/dev/null 2>&1
+    as_user sh -c 'printf primary | wl-copy --primary --type text/plain' >/dev/null 2>&1
     wait_for '[[ $(as_user timeout 5 wl-paste --primary -n 2>/dev/null) == primary ]]' ||
         fail "the primary selection does not take the user's text"
     check_copy 2 must
