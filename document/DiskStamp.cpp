@@ -2,17 +2,37 @@
 
 #include "platform/Files.h"
 
+namespace {
+
+// The digest of the file, or none when its marks changed while it was read:
+// the bytes read may be half of one version and half of another.
+QByteArray digestOf(const QString &path, const QByteArray &marks)
+{
+    const QByteArray digest = Platform::fileHash(path);
+    return Platform::fileStamp(path) == marks ? digest : QByteArray();
+}
+
+} // namespace
+
 DiskStamp DiskStamp::of(const QString &path)
 {
-    // The marks first: a write while the bytes are read shows as a change
-    // at the next look, never as none.
     DiskStamp stamp;
-    stamp.marks = Platform::fileStamp(path);
-    if (!stamp.marks.isEmpty())
-        stamp.hash = Platform::fileHash(path);
-    if (stamp.hash.isEmpty())
-        stamp.marks.clear();
+    stamp.m_marks = Platform::fileStamp(path);
+    if (stamp.m_marks.isEmpty())
+        return stamp;
+    stamp.m_hash = std::async(std::launch::async, digestOf, path, stamp.m_marks).share();
     return stamp;
+}
+
+QByteArray DiskStamp::hash() const
+{
+    return m_hash.valid() ? m_hash.get() : QByteArray();
+}
+
+bool DiskStamp::sameBytes(const DiskStamp &other) const
+{
+    const QByteArray mine = hash();
+    return !mine.isEmpty() && mine == other.hash();
 }
 
 DiskStamp::Now DiskStamp::compare(const QString &path) const
@@ -26,13 +46,13 @@ DiskStamp::Now DiskStamp::follow(const QString &path)
     const QByteArray marksNow = Platform::fileStamp(path);
     if (marksNow.isEmpty())
         return Now::Gone;
-    if (!isNull() && marksNow == marks)
+    if (!isNull() && marksNow == m_marks)
         return Now::Same;
-    const DiskStamp now = of(path);
-    if (now.isNull())
-        return Now::Gone;
-    if (isNull() || now.hash != hash)
+    DiskStamp now;
+    now.m_marks = marksNow;
+    now.m_hash = std::async(std::launch::deferred, digestOf, path, marksNow).share();
+    if (isNull() || !sameBytes(now))
         return Now::Changed;
-    marks = now.marks;
+    m_marks = now.m_marks;
     return Now::Same;
 }

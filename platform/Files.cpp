@@ -8,9 +8,16 @@
 #include <QProcess>
 
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QTemporaryFile>
 
 namespace Platform {
+
+size_t chainedHash(QByteArrayView part, size_t before)
+{
+    // A fixed seed: the same bytes give the same digest in every process.
+    return qHashBits(part.data(), size_t(part.size()), before ^ 0x6a6f7462696e0001ULL);
+}
 
 bool writeAll(QIODevice &device, QByteArrayView bytes)
 {

@@ -28,11 +28,15 @@ inline bool failWith(QString *error, const QString &reason)
 // file cannot be looked at.
 QByteArray fileStamp(const QString &path);
 
-// A digest of what a plain file holds (SHA-256), read a part at a time:
-// what tells two states of a file apart when a program that wrote it kept
-// its size and time (a sync engine does). Empty when it is no plain file or
-// cannot be read.
+// A digest of what a plain file holds, read a part at a time: what tells
+// two states of a file apart when a program that wrote it kept its size and
+// time (a sync engine does). 64 bits of Qt's own hash, which reads gigabytes
+// a second, chained from part to part: a change by chance goes unseen once
+// in 2^64, and the digest is only ever compared within one run. Empty when
+// it is no plain file or cannot be read.
 QByteArray fileHash(const QString &path);
+// The same for bytes in memory, as a file of them would give.
+size_t chainedHash(QByteArrayView part, size_t before);
 
 // Who may read a file the programs write.
 enum class FileAccess {

@@ -2,7 +2,6 @@
 
 #include "platform/Posix.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -41,18 +40,27 @@ QByteArray fileHash(const QString &path)
     struct stat info;
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Whole parts of a fixed size, however the reads come: the same bytes
+    // give the same digest.
+    size_t hash = 0;
     QByteArray part(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(file.fd, part.data(), size_t(part.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return {};
-        if (n == 0)
-            return hash.result();
-        hash.addData(QByteArrayView(part).first(n));
+    for (bool end = false; !end;) {
+        qsizetype filled = 0;
+        while (filled < part.size()) {
+            const ssize_t n = ::read(file.fd, part.data() + filled, size_t(part.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return {};
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        hash = chainedHash(QByteArrayView(part).first(filled), hash);
     }
+    return QByteArray::number(quint64(hash), 16);
 }
 
 bool restrictToUser(QFileDevice &file, QString *error)

@@ -2,7 +2,6 @@
 
 #include "platform/Win32.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -112,14 +111,24 @@ QByteArray fileHash(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (!file.atEnd()) {
-        const QByteArray part = file.read(1 << 20);
-        if (part.isEmpty() && file.error() != QFileDevice::NoError)
-            return {};
-        hash.addData(part);
+    // Whole parts of a fixed size, however the reads come, as on Linux.
+    size_t hash = 0;
+    QByteArray part(1 << 20, Qt::Uninitialized);
+    for (bool end = false; !end;) {
+        qint64 filled = 0;
+        while (filled < part.size()) {
+            const qint64 n = file.read(part.data() + filled, part.size() - filled);
+            if (n < 0)
+                return {};
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        hash = chainedHash(QByteArrayView(part).first(filled), hash);
     }
-    return hash.result();
+    return QByteArray::number(quint64(hash), 16);
 }
 
 void startWriteBack(QIODevice &)

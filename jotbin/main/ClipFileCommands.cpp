@@ -97,7 +97,7 @@ void ClipFileCommands::checkClipFileOnDisk()
     }
     const QString fileName = m_fields.clipFileName();
     const DiskStamp stamp = DiskStamp::of(fileName);
-    if (stamp.isNull() || (!m_keptOver.isNull() && stamp.hash == m_keptOver.hash))
+    if (stamp.isNull() || (!m_keptOver.isNull() && stamp.sameBytes(m_keptOver)))
         return;
     // A file that does not read (written by hand, cut short, too big) is
     // left to an Open, which tells why.
