@@ -107,6 +107,30 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     return syncFolder(info.absolutePath(), error);
 }
 
+bool writeNoteFile(const QString &path, const QByteArray &content, QString *error)
+{
+    if (!linksAllowWriting(path, LinkRule::Refuse, error))
+        return false;
+    const QFileInfo info(path);
+    QString reason;
+    QString written;
+    {
+        QTemporaryFile file(info.absolutePath() + u'/' +
+                            shortenedFileName(info.fileName(), MaxFileNameBytes - 7) +
+                            QStringLiteral(".XXXXXX"));
+        if (!file.open() || !restrictToUser(file, &reason) || !writeAll(file, content) ||
+            !file.flush())
+            return failWith(error, reason.isEmpty() ? file.errorString() : reason);
+        written = file.fileName();
+        file.setAutoRemove(false);
+    }
+    if (!replaceFile(written, path, &reason)) {
+        QFile::remove(written);
+        return failWith(error, reason);
+    }
+    return true;
+}
+
 bool rewriteFileInPlace(const QString &path, const std::function<bool(QIODevice &)> &write,
                         const QString &backupPath, QString *error)
 {

@@ -83,6 +83,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileAcc
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
                          FileAccess access, LinkRule links, QString *error = nullptr);
 
+// The same for a small note of the program's own (the user's alone, nothing
+// written through a link), without waiting for the disk: a power cut may
+// lose it, or leave the one before, which is all a note may cost.
+bool writeNoteFile(const QString &path, const QByteArray &content, QString *error = nullptr);
+
 // Writes all the bytes, again after a write that took only a part of them:
 // a full disk takes what still fits and refuses the rest, and only the
 // refusal tells why (the device's errorString() then does).

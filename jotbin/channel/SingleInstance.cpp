@@ -162,8 +162,7 @@ void SingleInstance::writeNote()
     if (Platform::readRegularFile(path, MaxNoteSize, &note) == Platform::FileRead::Done &&
         note == m_socketPath.toUtf8() + '\n')
         return;
-    Platform::writeFileAtomically(path, m_socketPath.toUtf8() + '\n',
-                                  Platform::FileAccess::Private, Platform::LinkRule::Refuse);
+    Platform::writeNoteFile(path, m_socketPath.toUtf8() + '\n');
 }
 
 QString SingleInstance::runningSocket() const
