@@ -106,20 +106,25 @@ bool moveToFreeName(const QString &from, const QString &to, QString *error)
 
 QByteArray fileHash(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Shared for deleting and renaming too: a program replacing the file
+    // while it is read (a sync engine, a save of ours) is never refused.
+    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return {};
     // Whole parts of a fixed size, however the reads come, as on Linux.
     size_t hash = 0;
     QByteArray part(1 << 20, Qt::Uninitialized);
-    for (bool end = false; !end;) {
-        qint64 filled = 0;
+    bool failed = false;
+    for (bool end = false; !end && !failed;) {
+        qsizetype filled = 0;
         while (filled < part.size()) {
-            const qint64 n = file.read(part.data() + filled, part.size() - filled);
-            if (n < 0)
-                return {};
+            DWORD n = 0;
+            if (!ReadFile(file, part.data() + filled, DWORD(part.size() - filled), &n, nullptr)) {
+                failed = true;
+                break;
+            }
             if (n == 0) {
                 end = true;
                 break;
@@ -128,6 +133,9 @@ QByteArray fileHash(const QString &path)
         }
         hash = chainedHash(QByteArrayView(part).first(filled), hash);
     }
+    CloseHandle(file);
+    if (failed)
+        return {};
     return QByteArray::number(quint64(hash), 16);
 }
 
