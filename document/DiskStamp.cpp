@@ -29,6 +29,12 @@ QByteArray DiskStamp::hash() const
     return m_hash.valid() ? m_hash.get() : QByteArray();
 }
 
+void DiskStamp::letGo() const
+{
+    if (m_hash.valid())
+        m_hash.wait();
+}
+
 bool DiskStamp::sameBytes(const DiskStamp &other) const
 {
     const QByteArray mine = hash();

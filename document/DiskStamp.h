@@ -35,6 +35,9 @@ public:
     Now follow(const QString &path);
     // Whether the two name the same bytes (waits for both digests).
     bool sameBytes(const DiskStamp &other) const;
+    // Returns once the digest is read, and the file let go: Windows renames
+    // nothing over a file another hand holds open.
+    void letGo() const;
 
 private:
     QByteArray hash() const;

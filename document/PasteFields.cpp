@@ -275,6 +275,9 @@ bool PasteFields::writeCopy(const QString &path, QString *error, Platform::LinkR
 
 bool PasteFields::save(const QString &fileName, QString *error)
 {
+    // The digest of an earlier state of the file may still be being read.
+    seenStamp(fileName).letGo();
+    m_stamp.letGo();
     if (!SaveClipFile(fileName, m_lines, memoWriter(), m_dataDir, error))
         return false;
     setEdited(false, false);
