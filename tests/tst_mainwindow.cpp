@@ -359,6 +359,25 @@ void TestMainWindow::pasteIntoSingleLineField()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(edit(2)->text(), text);
     }
+    // A clipboard with no text (a picture, or nothing at all) changes no
+    // field: the selection stays, as in the memo.
+    for (const bool picture : {true, false}) {
+        if (picture) {
+            auto *image = new QMimeData;
+            image->setImageData(QImage(4, 4, QImage::Format_RGB32));
+            QApplication::clipboard()->setMimeData(image);
+        } else {
+            QApplication::clipboard()->clear();
+        }
+        edit(2)->setText(u"selected"_s);
+        edit(2)->setFocus();
+        edit(2)->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        m_window->Paste1Click();
+        QCOMPARE(edit(2)->text(), u"selected"_s);
+        QCOMPARE(edit(2)->selectedText(), u"selected"_s);
+    }
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestMainWindow::fieldsRefuseTextPastTheirLimits()

@@ -98,7 +98,9 @@ void PasteLineEdit::pasteFrom(QClipboard::Mode mode, bool overSelection)
             return;
         }
         const QString &text = offered.text;
-        if (text.isEmpty() && !(overSelection && hasSelectedText()))
+        // Nothing to put in (a picture, no clipboard at all): the selection
+        // stays, as the memo keeps it.
+        if (text.isEmpty())
             return;
         taken = takes(text, overSelection);
         if (taken)
