@@ -17,12 +17,16 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
+#include "tests/TestFiles.h"
 #include "tests/UrlCatcher.h"
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +59,8 @@ private slots:
     void closeKeepsGeometry();
     void findButtonPictures();
     void webLinksGoToTheBrowser();
+    void plantedPages_data();
+    void plantedPages();
     void oneViewerThroughMainWindow();
     void linksTakeTheKeyboard();
     void shippedPagesLink();
@@ -319,6 +325,69 @@ void TestHelpViewer::webLinksGoToTheBrowser()
     emit browser->anchorClicked(QUrl(u"using_jotbin.htm"_s));
     QVERIFY(text().contains(u"Page using_jotbin.htm"_s));
     QCOMPARE(LastUrl, AppGlobals->HelpDir + u"using_jotbin.htm"_s);
+}
+
+void TestHelpViewer::plantedPages_data()
+{
+    QTest::addColumn<QString>("link");   // in a page planted in HELP
+    QTest::addColumn<QString>("plant");  // what else is planted: fifo, zero, none
+    QTest::addColumn<QString>("shown");  // a text of the page shown after the click
+    QTest::addColumn<bool>("asked");     // the address question came first
+
+    QTest::newRow("a page that leads to /dev/zero") << u"zero.htm"_s << u"zero"_s
+                                                    << u"Page not found"_s << false;
+    QTest::newRow("a file outside the folder") << u"file:///etc/passwd"_s << u"none"_s
+                                               << u"Page not found"_s << false;
+    QTest::newRow("a picture that is a pipe") << u"fifo.htm"_s << u"fifo"_s << u"After the pipe"_s
+                                              << false;
+    for (const char *address : {"x-test:run", "smb://host/share", "javascript:alert(1)",
+                                "data:text/html,hi"})
+        QTest::newRow(address) << QString::fromLatin1(address) << u"none"_s
+                               << u"Planted"_s << true;
+}
+
+// A page another hand put in the HELP folder: what it links to and shows is
+// read only from plain files inside the folder, and every other address is
+// asked about, as a favourite's is.
+void TestHelpViewer::plantedPages()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, plant);
+    QFETCH(QString, shown);
+    QFETCH(bool, asked);
+    const QString help = m_dir.filePath(u"HELP"_s);
+    QFile::remove(help + u"/zero.htm"_s);
+    QFile::remove(help + u"/fifo.htm"_s);
+    QFile::remove(help + u"/pipe.png"_s);
+    if (plant == u"zero"_s)
+        QVERIFY(QFile::link(u"/dev/zero"_s, help + u"/zero.htm"_s));
+    if (plant == u"fifo"_s) {
+        QVERIFY(::mkfifo(QFile::encodeName(help + u"/pipe.png"_s).constData(), 0600) == 0);
+        writeFile(help + u"/fifo.htm"_s,
+                  "<html><body><img src=\"pipe.png\"><p>After the pipe</p></body></html>");
+    }
+    writeFile(help + u"/planted.htm"_s, "<html><body><h1>Planted</h1></body></html>");
+    QStringList questions;
+    Dialogs::setQuestionAnswerForTesting([&](const QString &, const QString &text) {
+        questions << text;
+        return false;
+    });
+    UrlCatcher catcher;
+    const QString scheme = QUrl(link).scheme();
+    if (!scheme.isEmpty() && scheme != u"file"_s)
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    const auto restore = qScopeGuard([&] {
+        Dialogs::setQuestionAnswerForTesting({});
+        if (!scheme.isEmpty() && scheme != u"file"_s)
+            QDesktopServices::unsetUrlHandler(scheme);
+    });
+    open(u"planted.htm"_s);
+    auto *browser = get<HelpBrowser>("WebBrowser1");
+    emit browser->anchorClicked(QUrl(link));
+    QTRY_VERIFY2(text().contains(shown), qPrintable(text()));
+    QVERIFY(!text().contains(u"root:"_s));
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    QVERIFY(catcher.opened.isEmpty());
 }
 
 void TestHelpViewer::linksTakeTheKeyboard()

@@ -1,6 +1,7 @@
 #include "widgets/HelpBrowser.h"
 
-#include <QDesktopServices>
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -32,6 +33,40 @@ QString HelpBrowser::findPage(const QString &path)
     return {};
 }
 
+void HelpBrowser::setHelpFolder(const QString &folder)
+{
+    m_folder = QFileInfo(folder).canonicalFilePath();
+}
+
+bool HelpBrowser::mayRead(const QString &file) const
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return false;
+    if (m_folder.isEmpty())
+        return true;
+    // Where its links lead, inside the folder.
+    const QString real = info.canonicalFilePath();
+    return real.startsWith(m_folder + u'/');
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl &name)
+{
+    Q_UNUSED(type)
+    // Refused as an empty resource, not as none: for none, the document
+    // opens the file itself, and a pipe holds the program for ever.
+    const QVariant refused = QByteArray("");
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (!url.isLocalFile())
+        return refused;
+    const QString file = findPage(url.toLocalFile());
+    QByteArray bytes;
+    if (file.isEmpty() || !mayRead(file) ||
+        Platform::readRegularFile(file, MaxHelpFileSize, &bytes) != Platform::FileRead::Done)
+        return refused;
+    return bytes;
+}
+
 void HelpBrowser::Navigate(const QString &path)
 {
     if (path.trimmed().isEmpty())
@@ -44,7 +79,9 @@ void HelpBrowser::Navigate(const QString &path)
 
 void HelpBrowser::showPage(const QString &asked)
 {
-    const QString file = findPage(asked);
+    QString file = findPage(asked);
+    if (!file.isEmpty() && (!mayRead(file) || QFileInfo(file).size() > MaxHelpFileSize))
+        file.clear();
     if (file.isEmpty()) {
         m_showingMissing = true;
         setHtml(QStringLiteral("<h2>Page not found</h2><p>The help page <b>%1</b> is not there. "
@@ -94,7 +131,7 @@ void HelpBrowser::followLink(const QUrl &link)
 {
     const QUrl url = source().resolved(link);
     if (!url.isLocalFile() && !url.scheme().isEmpty()) {
-        QDesktopServices::openUrl(url);
+        emit addressClicked(url);
         return;
     }
     if (url.hasFragment() && url.adjusted(QUrl::RemoveFragment) == source()) {

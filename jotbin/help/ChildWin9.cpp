@@ -1,5 +1,7 @@
 #include "jotbin/help/ChildWin9.h"
 
+#include "jotbin/main/Favorites.h"
+
 #include "ui_ChildWin9.h"
 
 #include "globals/Globals.h"
@@ -71,6 +73,8 @@ TMDIChild9::TMDIChild9(Settings &settings, QWidget *parent)
     connect(m_ui->WebBrowser1, &HelpBrowser::dragOver, this,
             [this](QObject *source, bool &accept) { accept = WebBrowser1DragOver(source); });
     connect(m_ui->WebBrowser1, &HelpBrowser::dragDrop, this, &TMDIChild9::WebBrowser1DragDrop);
+    connect(m_ui->WebBrowser1, &HelpBrowser::addressClicked, this,
+            [this](const QUrl &url) { OpenAddress(this, url); });
 }
 
 TMDIChild9::~TMDIChild9() = default;
@@ -117,6 +121,7 @@ bool TMDIChild9::eventFilter(QObject *watched, QEvent *event)
 
 void TMDIChild9::navigate(const QString &path)
 {
+    m_ui->WebBrowser1->setHelpFolder(m_globals.HelpDir);
     try {
         m_ui->WebBrowser1->Navigate(path);
     } catch (const NavigationError &error) {

@@ -102,3 +102,15 @@ void OpenFavorite(QWidget *parent, const QString &path)
     if (!QDesktopServices::openUrl(url))
         tellCannotOpen(parent, path, tr("No web browser took the address \"%1\".").arg(address));
 }
+
+void OpenAddress(QWidget *parent, const QUrl &url)
+{
+    const QString address = url.toString();
+    if (!url.isValid() || url.scheme().isEmpty() || url.toEncoded().size() > MaxShortcutSize)
+        return;
+    if (!OpensWithoutAsking(url) && !confirmOpening(parent, address))
+        return;
+    if (!QDesktopServices::openUrl(url))
+        Dialogs::showMessage(parent, QMessageBox::Warning, QApplication::applicationName(),
+                             tr("No web browser took the address \"%1\".").arg(address));
+}
