@@ -26,7 +26,9 @@
 #include "tests/TestFiles.h"
 #include "tests/UrlCatcher.h"
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -359,6 +361,10 @@ void TestHelpViewer::plantedPages()
     QFile::remove(help + u"/zero.htm"_s);
     QFile::remove(help + u"/fifo.htm"_s);
     QFile::remove(help + u"/pipe.png"_s);
+#ifndef Q_OS_UNIX
+    if (plant != u"none"_s)
+        QSKIP("Windows has no pipes or devices among the files of a folder.");
+#else
     if (plant == u"zero"_s)
         QVERIFY(QFile::link(u"/dev/zero"_s, help + u"/zero.htm"_s));
     if (plant == u"fifo"_s) {
@@ -366,6 +372,7 @@ void TestHelpViewer::plantedPages()
         writeFile(help + u"/fifo.htm"_s,
                   "<html><body><img src=\"pipe.png\"><p>After the pipe</p></body></html>");
     }
+#endif
     writeFile(help + u"/planted.htm"_s, "<html><body><h1>Planted</h1></body></html>");
     QStringList questions;
     Dialogs::setQuestionAnswerForTesting([&](const QString &, const QString &text) {
