@@ -281,24 +281,21 @@ void SingleInstance::answer(QByteArrayView line,
     // the later start ends, and a window shown is in front.
     switch (request.command) {
     case Channel::Command::Open:
-        if (!m_present) {
-            reply(Channel::refusedReply(Channel::RefusedCommand));
-            return;
-        }
-        m_present(request, [reply](bool opened) {
-            reply(opened ? Channel::okReply() : Channel::refusedReply(Channel::RefusedFile));
-        });
-        return;
     case Channel::Command::Show:
-    case Channel::Command::Toggle:
+    case Channel::Command::Toggle: {
         if (!m_present) {
             reply(Channel::refusedReply(Channel::RefusedCommand));
             return;
         }
-        m_present(request, [reply](bool forward) {
-            reply(forward ? Channel::okReply() : Channel::refusedReply(Channel::RefusedActivation));
+        // Open is refused for its file, show and toggle for the desktop.
+        const char *refusal = request.command == Channel::Command::Open
+                                  ? Channel::RefusedFile
+                                  : Channel::RefusedActivation;
+        m_present(request, [reply, refusal](bool done) {
+            reply(done ? Channel::okReply() : Channel::refusedReply(refusal));
         });
         return;
+    }
     case Channel::Command::Copy:
         if (!m_fields || !m_toClipboard) {
             reply(Channel::refusedReply(Channel::RefusedCommand));

@@ -43,10 +43,13 @@ printf 'one\r\ntwo\r\nthree\r\nfour\r\nmemo\r\n' >"$work/a/clips/team.cpb"
 sync_wait 60 || fail "the clipboard file did not reach B"
 
 # A command of side a or b, in that side's environment.
-as_side() {
+as_side() { (exec_as_side "$@"); }
+# The same in place of the calling shell: started in a subshell with &, its
+# process number is the program's.
+exec_as_side() {
     local side=$1
     shift
-    env HOME="$work/$side/home" XDG_RUNTIME_DIR="$work/$side/run" \
+    exec env HOME="$work/$side/home" XDG_RUNTIME_DIR="$work/$side/run" \
         XDG_CONFIG_HOME="$work/$side/home/.config" XDG_DATA_HOME="$work/$side/home/.local/share" \
         XDG_CACHE_HOME="$work/$side/home/.cache" "$@"
 }
@@ -56,9 +59,7 @@ start_side() {
     printf '%s\r\n100\r\n340\r\n483\r\n%s\r\n\r\n\r\n\r\nFALSE\r\n' "$x" "$work/$side/clips/team.cpb" \
         >"$work/$side/app/Options.ini"
     # Its own process number: the subshell becomes the program.
-    (exec env HOME="$work/$side/home" XDG_RUNTIME_DIR="$work/$side/run" \
-        XDG_CONFIG_HOME="$work/$side/home/.config" XDG_DATA_HOME="$work/$side/home/.local/share" \
-        XDG_CACHE_HOME="$work/$side/home/.cache" "$work/$side/app/jotbin") >"$work/$side.log" 2>&1 &
+    (exec_as_side "$side" "$work/$side/app/jotbin") >"$work/$side.log" 2>&1 &
     pid_of[$side]=$!
     pids+=($!)
     wait_for '[[ -n $(window_of "$side") ]]' || fail "Jotbin $side did not show its window"
